@@ -1,0 +1,4 @@
+rem Say hello and show the DOS version
+@echo off
+echo Hello from the batch selector!
+ver

@@ -1,0 +1,20 @@
+#pragma once
+// Checking that each block of errorlevel tests falls from line to line.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace kumo::core {
+struct Selector;
+}
+
+namespace kumo::actions {
+
+// Command 10 as the main loop runs it: whole screen saved, report, key, restore.
+void errorlevel_command(core::Selector& sel);
+void check_errorlevels(core::Selector& sel, const std::string& path);
+// Nonzero when every number is greater (unsigned) than each one after it.
+int check_block_order(std::span<const std::int32_t> numbers, std::size_t count);
+
+}  // namespace kumo::actions

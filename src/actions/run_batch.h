@@ -1,0 +1,23 @@
+#pragma once
+// Acting on the entry under the cursor, and running a batch file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kumo::core {
+struct Selector;
+}
+
+namespace kumo::actions {
+
+inline constexpr const char* kEmptySlotFile = "kumotmp.bat";
+
+// For commands 4 and 11; cursor_row is a screen row again when it returns.
+void act_on_selection(core::Selector& sel);
+// Returns only when the run failed or was cancelled.
+void run_batch(core::Selector& sel, const std::string& path);
+// 1 copied, 0 not copied, -1 the destination took fewer bytes and was removed.
+std::int16_t copy_file(core::Selector& sel, std::string_view source, std::string_view destination);
+
+}  // namespace kumo::actions

@@ -1,0 +1,116 @@
+#include "catalog/scan.h"
+
+#include "actions/message_box.h"
+#include "console/environment.h"
+#include "console/text_mode_file.h"
+#include "console/text_screen.h"
+#include "core/console_setup.h"
+#include "core/selector.h"
+
+namespace kumo::catalog {
+
+namespace {
+
+constexpr std::size_t kFirstLineBytes = 1023;
+// The slot past the last file must stay empty, so one slot is never filled.
+constexpr std::size_t kMaxEntries = kCatalogSlots - 1;
+constexpr std::uint16_t kInfoRow = 2;
+
+bool begins_with_rem(std::string_view line) {
+  if (line.size() < 3) return false;
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return fold(line[0]) == 'r' && fold(line[1]) == 'e' && fold(line[2]) == 'm';
+}
+
+// The comment a first line gives: after "rem" in any case, a blank and the
+// rest after a label's colon, else the whole line; at most 62 bytes.
+std::string comment_of(std::string_view line) {
+  std::string comment;
+  if (begins_with_rem(line)) {
+    comment = line.substr(3);
+  } else if (!line.empty() && line[0] == ':') {
+    comment = " ";
+    comment += line.substr(1);
+  } else {
+    comment = line;
+  }
+  if (comment.size() > kCommentBytes) comment.resize(kCommentBytes);
+  return comment;
+}
+
+// Texts of the information line stay on row 2: a host path can be longer
+// than the row, and the rows below belong to the list frame.
+std::string_view within_row(std::string_view text, std::uint16_t column) {
+  const std::size_t room = 81u - column;
+  return text.substr(0, std::min(text.size(), room));
+}
+
+void draw_labelled(core::Selector& sel, std::uint16_t column, std::string_view label,
+                   std::string_view value) {
+  const auto& info = sel.colours[config::kInfoColor];
+  const auto& data = sel.colours[config::kInfoDataColor];
+  console::put_text(sel.console, column, kInfoRow, label, static_cast<std::uint16_t>(info.colour),
+                    static_cast<std::uint16_t>(info.flags));
+  const auto value_column = static_cast<std::uint16_t>(column + label.size() + 1);
+  console::put_text(sel.console, value_column, kInfoRow, within_row(value, value_column),
+                    static_cast<std::uint16_t>(data.colour), static_cast<std::uint16_t>(data.flags));
+}
+
+}  // namespace
+
+std::string copy_batch_directory(const core::Selector& sel) {
+  std::string out = sel.batch_directory;
+  if (out.empty() || out.back() != '\\') out.push_back('\\');
+  return out;
+}
+
+void read_comment(core::Selector& sel, std::size_t index, std::string_view found_name) {
+  auto& entry = sel.catalog->entries[index];
+  entry.file_name = std::string(found_name.substr(0, kNameBytes));
+  entry.comment.clear();
+  const std::string path = copy_batch_directory(sel) + entry.file_name;
+  console::TextReader reader;
+  if (!console::open_text(sel.console, reader, path)) return;
+  std::string line = console::read_text_line(sel.console, reader, kFirstLineBytes);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  entry.comment = comment_of(line);
+  console::close_text(sel.console, reader);
+}
+
+std::int16_t scan_catalog(core::Selector& sel) {
+  draw_labelled(sel, 46, "Current=", sel.paths.current_directory);
+
+  if (console::get_environment(sel.console, "KUMO", sel.batch_directory) == 0) {
+    sel.batch_directory = sel.paths.current_directory;
+  }
+  const std::string pattern = copy_batch_directory(sel) + "*.bat";
+  draw_labelled(sel, 3, "Batch=", pattern);
+
+  auto& files = sel.machine().files;
+  dos::FindContext search;
+  auto found = files.find_first(pattern, 0, search);
+  if (!found.ok()) {
+    // Whatever the error (no file, no path, no such drive): nothing to list.
+    actions::show_message(sel, actions::kNoBatchFiles);
+    core::console_teardown(sel);
+    sel.machine().process.end(0);
+  }
+
+  std::size_t n = 0;
+  while (found.ok() && n < kMaxEntries) {
+    read_comment(sel, n, found.value.name);
+    ++n;
+    found = files.find_next(search);
+  }
+  for (std::size_t i = n; i < kCatalogSlots; ++i) sel.catalog->entries[i] = CatalogEntry{};
+
+  auto& st = sel.state;
+  const auto count = static_cast<std::int16_t>(n);
+  const std::int16_t rows = sel.geometry.rows_per_page;
+  st.entry_count = count;
+  st.last_page = static_cast<std::int16_t>(count % rows ? count / rows : count / rows - 1);
+  st.last_page_rows = static_cast<std::int16_t>(count % rows ? count % rows : rows);
+  return count;
+}
+
+}  // namespace kumo::catalog

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the batch directory into the catalogue, with each file's comment.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kumo::core {
+struct Selector;
+}
+
+namespace kumo::catalog {
+
+// Draws the information line, fills the catalogue and entry_count, last_page
+// and last_page_rows; gives the number of entries. Ends the program with its
+// message when no batch file is found.
+std::int16_t scan_catalog(core::Selector& sel);
+// Fills slot `index` from one found file.
+void read_comment(core::Selector& sel, std::size_t index, std::string_view found_name);
+// batch_directory with a backslash appended unless its last byte is one.
+std::string copy_batch_directory(const core::Selector& sel);
+
+}  // namespace kumo::catalog

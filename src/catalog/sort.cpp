@@ -1,0 +1,55 @@
+#include "catalog/sort.h"
+
+#include <algorithm>
+
+#include "core/selector.h"
+
+namespace kumo::catalog {
+
+namespace {
+
+unsigned char fold_letter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Empty strings go last; otherwise bytes compare unsigned, a string that ends
+// first sorts first.
+template <class Fold>
+int compare_strings(const std::string& a, const std::string& b, Fold fold) {
+  if (a.empty()) return 1;
+  if (b.empty()) return -1;
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = fold(static_cast<unsigned char>(a[i]));
+    const int y = fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x - y;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+int compare_by_name(const CatalogEntry& a, const CatalogEntry& b) {
+  return compare_strings(a.file_name, b.file_name, [](unsigned char c) { return c; });
+}
+
+int compare_by_comment(const CatalogEntry& a, const CatalogEntry& b) {
+  return compare_strings(a.comment, b.comment, fold_letter);
+}
+
+void sort_catalog(core::Selector& sel) {
+  auto& entries = sel.catalog->entries;
+  const auto count = static_cast<std::size_t>(std::clamp<int>(sel.state.entry_count, 0,
+                                                              static_cast<int>(kCatalogSlots)));
+  int (*compare)(const CatalogEntry&, const CatalogEntry&) = compare_by_name;
+  if (sel.state.sort_mode != core::kByName) {
+    sel.state.sort_mode = core::kByComment;
+    compare = compare_by_comment;
+  }
+  // Whole entries move; equal ones end in no defined order, as with any quicksort.
+  std::sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count),
+            [compare](const CatalogEntry& a, const CatalogEntry& b) { return compare(a, b) < 0; });
+}
+
+}  // namespace kumo::catalog

@@ -1,0 +1,16 @@
+#pragma once
+#include "catalog/catalog.h"
+
+namespace kumo::core {
+struct Selector;
+}
+
+namespace kumo::catalog {
+
+// By name when sort_mode is 2; otherwise sort_mode becomes 3, by comment.
+void sort_catalog(core::Selector& sel);
+// Negative, 0 or positive; an empty string sorts after every other.
+int compare_by_name(const CatalogEntry& a, const CatalogEntry& b);
+int compare_by_comment(const CatalogEntry& a, const CatalogEntry& b);
+
+}  // namespace kumo::catalog

@@ -1,0 +1,97 @@
+#include "console/console_kit.h"
+
+#include <string_view>
+#include <utility>
+
+#include "console/console.h"
+#include "console/text_screen.h"
+
+namespace kumo::console {
+
+namespace {
+
+constexpr std::int64_t kRowBytes = 160;
+constexpr std::uint16_t kBlank = 0x0020;
+constexpr std::uint16_t kHorizontalLine = 0x0095;
+constexpr std::uint8_t kSideLine = 0x10;  // vertical line at the cell's left edge
+// The attribute plane lies 2000h bytes (200h paragraphs) above its character plane.
+constexpr std::uint16_t kAttributePlaneDistance = 0x0200;
+
+void write_console(Console& con, std::string_view bytes) {
+  for (const char c : bytes) con.machine.screen.console_out(static_cast<std::uint8_t>(c));
+}
+
+// The left half of a character that takes two cells: JIS rows 29h-2Bh are
+// drawn in one cell, and a single-byte character has high byte 00h.
+bool is_left_half(std::uint16_t word) {
+  const unsigned low = word & 0xFF;
+  const unsigned high = word >> 8;
+  if ((word & 0x8000) != 0 || high == 0) return false;
+  if (low >= 0x09 && low <= 0x0B) return false;
+  return low >= 0x01 && low <= 0x5D;
+}
+
+bool is_right_half(std::uint16_t word) { return (word & 0x8000) != 0; }
+
+// A character whose other half lies under the box's edge cell would be left
+// with half a glyph: blank that half too.
+void blank_cut_halves(Console& con, std::int64_t first, std::int64_t last) {
+  const std::uint16_t segment = con.box_segment;
+  if (first > 0 && is_left_half(load_cell(con, segment, first - 2))) {
+    store_cell(con, segment, first - 2, kBlank);
+  }
+  if (is_right_half(load_cell(con, segment, last + 2))) {
+    store_cell(con, segment, last + 2, kBlank);
+  }
+}
+
+}  // namespace
+
+void clear_screen(Console& con) { write_console(con, "\x1B[2J"); }
+void hide_key_line(Console& con) { write_console(con, "\x1B[>1h"); }
+void show_key_line(Console& con) { write_console(con, "\x1B[>1l"); }
+
+void select_box_segment(Console& con) {
+  const bool high = (con.machine.screen.bios_byte(0x0000, 0x0501) & 0x08) != 0;
+  con.box_segment = high ? platform::kCharPlaneHigh : platform::kCharPlaneNormal;
+}
+
+void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t right,
+              std::uint16_t bottom, std::uint8_t frame_attribute, std::uint8_t interior_attribute,
+              std::uint8_t style) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const std::uint16_t chars = con.box_segment;
+  const auto attrs = static_cast<std::uint16_t>(con.box_segment + kAttributePlaneDistance);
+  const std::uint16_t corner = (style & 1) != 0 ? 0x9C : 0x98;
+  const auto line_attr = static_cast<std::uint16_t>(frame_attribute & ~kSideLine & 0xFF);
+  const auto side_attr = static_cast<std::uint16_t>(frame_attribute | kSideLine);
+  const std::int64_t limit = std::int64_t{con.screen.cell_limit} * 2;
+
+  for (std::int64_t row = top; row <= bottom; ++row) {
+    const std::int64_t first = row * kRowBytes + std::int64_t{left} * 2;
+    if (first >= limit) break;
+    const std::int64_t last = row * kRowBytes + std::int64_t{right} * 2;
+    blank_cut_halves(con, first, last);
+
+    const bool rule = row == top || row == bottom;
+    // Lower corners win on a box of one row, as the bottom row comes last.
+    const std::uint16_t lower = row == bottom ? 2 : 0;
+    for (std::int64_t offset = first; offset <= last && offset < limit; offset += 2) {
+      std::uint16_t ch = kBlank;
+      std::uint16_t attr = interior_attribute;
+      if (rule) {
+        ch = offset == last    ? static_cast<std::uint16_t>(corner + lower + 1)
+             : offset == first ? static_cast<std::uint16_t>(corner + lower)
+                               : kHorizontalLine;
+        attr = line_attr;
+      } else if (offset == first || offset == last) {
+        attr = side_attr;
+      }
+      store_cell(con, chars, offset, ch);
+      store_cell(con, attrs, offset, attr);
+    }
+  }
+}
+
+}  // namespace kumo::console

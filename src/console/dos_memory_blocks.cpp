@@ -1,0 +1,30 @@
+#include "console/dos_memory_blocks.h"
+
+#include "console/console.h"
+
+namespace kumo::console {
+
+std::optional<AllocatedBlock> dos_alloc_up_to(Console& con, std::uint16_t paragraphs) {
+  platform::DosMemory& memory = con.machine.memory;
+  const platform::DosAllocation first = memory.allocate(paragraphs);
+  if (first.error == 0 && first.segment != 0) return AllocatedBlock{first.segment, paragraphs};
+  if (first.largest == 0) return std::nullopt;
+  const platform::DosAllocation second = memory.allocate(first.largest);
+  if (second.error != 0 || second.segment == 0) return std::nullopt;
+  return AllocatedBlock{second.segment, first.largest};
+}
+
+std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes) {
+  const std::uint32_t paragraphs = size_bytes / 16 + 1;
+  // More than a segment's worth of paragraphs is more than DOS can be asked for.
+  if (paragraphs > 0xFFFF) return 0;
+  const platform::DosAllocation block =
+      con.machine.memory.allocate(static_cast<std::uint16_t>(paragraphs));
+  return block.error == 0 ? block.segment : std::uint16_t{0};
+}
+
+int dos_free_segment(Console& con, std::uint16_t segment) {
+  return con.machine.memory.release(segment) == 0 ? 1 : 0;
+}
+
+}  // namespace kumo::console

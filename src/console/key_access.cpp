@@ -1,0 +1,27 @@
+#include "console/key_access.h"
+
+#include "console/console.h"
+
+namespace kumo::console {
+
+std::uint16_t wait_key(Console& con) {
+  return con.machine.keyboard.bios_wait_key();
+}
+
+std::uint16_t poll_key(Console& con) {
+  return con.machine.keyboard.bios_poll_key();
+}
+
+std::uint16_t shift_state(Console& con) {
+  return con.machine.keyboard.bios_shift_state();
+}
+
+void beep(Console& con) {
+  con.machine.buzzer.sound(kBeepLoops);
+}
+
+void click(Console& con) {
+  con.machine.buzzer.sound(kClickLoops);
+}
+
+}  // namespace kumo::console

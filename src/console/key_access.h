@@ -1,0 +1,19 @@
+#pragma once
+// Keys through the keyboard BIOS and the two sounds of the buzzer.
+
+#include <cstdint>
+
+namespace kumo::console {
+
+struct Console;
+
+inline constexpr std::uint16_t kBeepLoops = 0xA000;   // 40960
+inline constexpr std::uint16_t kClickLoops = 0x1500;  // 5376
+
+std::uint16_t wait_key(Console& con);    // waits for the next KeyCode
+std::uint16_t poll_key(Console& con);    // the next KeyCode, 0 when none waits
+std::uint16_t shift_state(Console& con); // the shift-state byte, high byte 0
+void beep(Console& con);
+void click(Console& con);
+
+}  // namespace kumo::console

@@ -1,0 +1,88 @@
+#include "core/loader_link.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/selector.h"
+
+namespace kumo::core {
+
+namespace {
+
+constexpr char kSignature[8] = {'Q', 'X', '_', 'l', 'o', 'd', 'e', 'r'};
+// Every field up to the longest tail's CR at 1C6h.
+constexpr std::size_t kBlockBytes = kTailAt + 4 + kTailCommandBytes + 1;
+
+std::uint16_t word_at(std::span<const std::uint8_t> block, std::size_t at) {
+  return static_cast<std::uint16_t>(block[at] | block[at + 1] << 8);
+}
+
+// The state area as the block describes it, cut to the block's end so that a
+// malformed offset or size can never reach past it.
+std::span<std::uint8_t> state_area(std::span<std::uint8_t> block) {
+  const std::size_t offset = word_at(block, kStateOffsetAt);
+  const std::size_t size = word_at(block, kStateSizeAt);
+  if (offset >= block.size()) return {};
+  return block.subspan(offset, std::min(size, block.size() - offset));
+}
+
+}  // namespace
+
+std::uint8_t open_loader_block(Selector& sel) {
+  auto block = sel.machine().loader.parent_block();
+  if (block.size() < kBlockBytes) return 0;
+  if (std::memcmp(block.data() + kSignatureAt, kSignature, sizeof kSignature) != 0) return 0;
+  sel.loader_known = true;
+  const std::uint8_t status = block[kStatusAt];
+  block[kStatusAt] = kStatusRunning;
+  return status;
+}
+
+std::uint16_t store_state(Selector& sel, std::uint16_t bytes) {
+  if (!sel.loader_known) return 0;
+  auto block = sel.machine().loader.parent_block();
+  if (block.size() < kBlockBytes) return 0;  // the host lost the block since it was found
+  const std::uint16_t state_size = word_at(block, kStateSizeAt);
+  auto area = state_area(block);
+  const auto record = encode_state(sel.state);
+  const std::size_t n = std::min({std::size_t{bytes}, std::size_t{state_size}, area.size(),
+                                  record.size()});
+  std::copy_n(record.begin(), n, area.begin());
+  return state_size;
+}
+
+std::uint16_t load_state(Selector& sel, std::uint16_t bytes) {
+  if (!sel.loader_known) return 0;
+  auto block = sel.machine().loader.parent_block();
+  if (block.size() < kBlockBytes) return 0;  // the host lost the block since it was found
+  const std::uint16_t state_size = word_at(block, kStateSizeAt);
+  auto area = state_area(block);
+  // Bytes the area does not hold keep what the record had.
+  auto record = encode_state(sel.state);
+  const std::size_t n = std::min({std::size_t{bytes}, std::size_t{state_size}, area.size(),
+                                  record.size()});
+  std::copy_n(area.begin(), n, record.begin());
+  sel.state = decode_state(record);
+  return state_size;
+}
+
+int hand_over(Selector& sel, std::string_view command) {
+  if (open_loader_block(sel) == 0) return 0;
+  auto block = sel.machine().loader.parent_block();
+  block[kStatusAt] = kStatusHandedOver;
+  const auto end = std::min(command.find('\0'), command.size());
+  command = command.substr(0, end);
+  if (command.empty()) {
+    block[kTailAt] = 0x00;
+    block[kTailAt + 1] = 0x0D;
+    return 1;
+  }
+  block[kTailAt] = 0x7C;
+  std::memcpy(block.data() + kTailAt + 1, "/C ", 3);
+  const std::size_t n = std::min(command.size(), kTailCommandBytes);
+  std::memcpy(block.data() + kTailAt + 4, command.data(), n);
+  block[kTailAt + 4 + n] = 0x0D;
+  return 1;
+}
+
+}  // namespace kumo::core

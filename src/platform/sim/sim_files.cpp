@@ -1,0 +1,135 @@
+#include "platform/sim/sim_files.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace kumo::sim {
+
+namespace {
+
+bool same_path(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) {
+      if (c == '/') return '\\';
+      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+bool listed(const std::vector<std::string>& paths, std::string_view path) {
+  return std::any_of(paths.begin(), paths.end(),
+                     [&](const std::string& p) { return same_path(p, path); });
+}
+
+}  // namespace
+
+SimFiles::SimFiles(std::filesystem::path root) : root_(std::move(root)), host_(make_host_files(root_)) {}
+SimFiles::~SimFiles() = default;
+
+void SimFiles::put(const std::string& relative, std::string_view bytes) {
+  const auto path = root_ / relative;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> SimFiles::get(const std::string& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+dos::Result<std::uint16_t> SimFiles::open(std::string_view path, std::uint8_t mode) {
+  if (listed(faults.unopenable, path)) return {.error = dos::kAccessDenied, .value = 0};
+  auto r = host_->open(path, mode);
+  if (r.ok()) handle_paths_[r.value] = std::string(path);
+  return r;
+}
+
+dos::Result<std::uint16_t> SimFiles::create(std::string_view path, std::uint8_t attribute) {
+  auto r = host_->create(path, attribute);
+  if (r.ok()) handle_paths_[r.value] = std::string(path);
+  return r;
+}
+
+dos::Result<std::uint16_t> SimFiles::create_new(std::string_view path, std::uint8_t attribute) {
+  auto r = host_->create_new(path, attribute);
+  if (r.ok()) handle_paths_[r.value] = std::string(path);
+  return r;
+}
+
+dos::Result<std::uint16_t> SimFiles::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
+  auto it = handle_paths_.find(handle);
+  if (it != handle_paths_.end() && listed(faults.unreadable, it->second)) {
+    return {.error = dos::kReadFault, .value = 0};
+  }
+  return host_->read(handle, buffer);
+}
+
+dos::Result<std::uint16_t> SimFiles::write(std::uint16_t handle,
+                                           std::span<const std::uint8_t> bytes) {
+  if (faults.disk_full_after) {
+    const std::uint64_t room =
+        written_ >= *faults.disk_full_after ? 0 : *faults.disk_full_after - written_;
+    if (bytes.size() > room) bytes = bytes.first(static_cast<std::size_t>(room));
+  }
+  if (bytes.empty()) return {.error = dos::kOk, .value = 0};
+  auto r = host_->write(handle, bytes);
+  if (r.ok()) written_ += r.value;
+  return r;
+}
+
+dos::Result<std::uint32_t> SimFiles::seek(std::uint16_t handle, std::int32_t offset,
+                                          std::uint8_t origin) {
+  return host_->seek(handle, offset, origin);
+}
+
+std::uint16_t SimFiles::close(std::uint16_t handle) {
+  handle_paths_.erase(handle);
+  return host_->close(handle);
+}
+
+dos::Result<dos::FileTime> SimFiles::get_file_time(std::uint16_t handle) {
+  return host_->get_file_time(handle);
+}
+std::uint16_t SimFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
+  return host_->set_file_time(handle, stamp);
+}
+dos::Result<std::uint8_t> SimFiles::get_attributes(std::string_view path) {
+  return host_->get_attributes(path);
+}
+std::uint16_t SimFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
+  return host_->set_attributes(path, attribute);
+}
+std::uint16_t SimFiles::remove(std::string_view path) { return host_->remove(path); }
+std::uint16_t SimFiles::rename(std::string_view from, std::string_view to) {
+  return host_->rename(from, to);
+}
+dos::Result<dos::FindData> SimFiles::find_first(std::string_view pattern, std::uint8_t attribute,
+                                                dos::FindContext& context) {
+  return host_->find_first(pattern, attribute, context);
+}
+dos::Result<dos::FindData> SimFiles::find_next(dos::FindContext& context) {
+  return host_->find_next(context);
+}
+
+dos::Result<std::string> SimFiles::current_directory() {
+  return {.error = dos::kOk, .value = current_dir};
+}
+
+std::uint16_t SimFiles::exec_overlay(std::string_view program,
+                                     const std::vector<std::string>& arguments) {
+  exec_program = std::string(program);
+  exec_arguments = arguments;
+  if (exec_error != 0) return exec_error;
+  if (on_exec_success) on_exec_success();
+  return 0;
+}
+
+}  // namespace kumo::sim
