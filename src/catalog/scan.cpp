@@ -53,7 +53,8 @@ void draw_labelled(core::Selector& sel, std::uint16_t column, std::string_view l
                     static_cast<std::uint16_t>(info.flags));
   const auto value_column = static_cast<std::uint16_t>(column + label.size() + 1);
   console::put_text(sel.console, value_column, kInfoRow, within_row(value, value_column),
-                    static_cast<std::uint16_t>(data.colour), static_cast<std::uint16_t>(data.flags));
+                    static_cast<std::uint16_t>(data.colour),
+                    static_cast<std::uint16_t>(data.flags));
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ int compare_by_comment(const CatalogEntry& a, const CatalogEntry& b) {
 
 void sort_catalog(core::Selector& sel) {
   auto& entries = sel.catalog->entries;
-  const auto count = static_cast<std::size_t>(std::clamp<int>(sel.state.entry_count, 0,
-                                                              static_cast<int>(kCatalogSlots)));
+  const auto count = static_cast<std::size_t>(
+      std::clamp<int>(sel.state.entry_count, 0, static_cast<int>(kCatalogSlots)));
   int (*compare)(const CatalogEntry&, const CatalogEntry&) = compare_by_name;
   if (sel.state.sort_mode != core::kByName) {
     sel.state.sort_mode = core::kByComment;

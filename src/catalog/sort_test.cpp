@@ -12,7 +12,9 @@ CatalogEntry entry(std::string name, std::string comment) {
   return CatalogEntry{std::move(name), std::move(comment)};
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 TEST(CatalogSortCompare, CommentOrder) {
   struct Case {
@@ -21,14 +23,14 @@ TEST(CatalogSortCompare, CommentOrder) {
     int expected;
   };
   const Case cases[] = {
-      {"abc", "ABD", -1},     // letters fold: A B C before A B D
-      {"Zeta", "_tmp", -1},   // 5Ah before 5Fh: the folded letters come before [ \ ] ^ _ `
-      {" ", "", -1},          // an empty comment sorts after one blank
+      {"abc", "ABD", -1},    // letters fold: A B C before A B D
+      {"Zeta", "_tmp", -1},  // 5Ah before 5Fh: the folded letters come before [ \ ] ^ _ `
+      {" ", "", -1},         // an empty comment sorts after one blank
       {"", "x", 1},
-      {"", "", 1},            // two empty strings: the first always "after"
-      {"ab", "abc", -1},      // the string that ends first sorts first
+      {"", "", 1},        // two empty strings: the first always "after"
+      {"ab", "abc", -1},  // the string that ends first sorts first
       {"abc", "ABC", 0},
-      {"z", "\x83\x41", -1},  // ASCII before a Shift_JIS lead byte (unsigned)
+      {"z", "\x83\x41", -1},        // ASCII before a Shift_JIS lead byte (unsigned)
       {"\x82\x81", "\x82\x60", 1},  // full-width a and A are not folded: 81h after 60h
   };
   for (const auto& c : cases) {
@@ -55,7 +57,8 @@ class CatalogSortTest : public ::testing::Test {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (int i = 0; i < sel.state.entry_count; ++i) out.push_back(sel.catalog->entries[i].file_name);
+    for (int i = 0; i < sel.state.entry_count; ++i)
+      out.push_back(sel.catalog->entries[i].file_name);
     return out;
   }
 };

@@ -31,7 +31,9 @@ bool is_left_half(std::uint16_t word) {
   return low >= 0x01 && low <= 0x5D;
 }
 
-bool is_right_half(std::uint16_t word) { return (word & 0x8000) != 0; }
+bool is_right_half(std::uint16_t word) {
+  return (word & 0x8000) != 0;
+}
 
 // A character whose other half lies under the box's edge cell would be left
 // with half a glyph: blank that half too.
@@ -47,9 +49,15 @@ void blank_cut_halves(Console& con, std::int64_t first, std::int64_t last) {
 
 }  // namespace
 
-void clear_screen(Console& con) { write_console(con, "\x1B[2J"); }
-void hide_key_line(Console& con) { write_console(con, "\x1B[>1h"); }
-void show_key_line(Console& con) { write_console(con, "\x1B[>1l"); }
+void clear_screen(Console& con) {
+  write_console(con, "\x1B[2J");
+}
+void hide_key_line(Console& con) {
+  write_console(con, "\x1B[>1h");
+}
+void show_key_line(Console& con) {
+  write_console(con, "\x1B[>1l");
+}
 
 void select_box_segment(Console& con) {
   const bool high = (con.machine.screen.bios_byte(0x0000, 0x0501) & 0x08) != 0;

@@ -74,8 +74,12 @@ TEST_F(ConsoleKitTest, PopupFrameAndInterior) {
     std::uint8_t style;
     std::uint16_t upper_left, upper_right, lower_left, lower_right;
   };
-  const Case cases[] = {{0, 0x98, 0x99, 0x9A, 0x9B}, {1, 0x9C, 0x9D, 0x9E, 0x9F},
-                        {3, 0x9C, 0x9D, 0x9E, 0x9F}};  // only bit 0 counts
+  const Case cases[] = {
+      {0, 0x98, 0x99, 0x9A, 0x9B},
+      {1, 0x9C, 0x9D, 0x9E, 0x9F},
+      {2, 0x98, 0x99, 0x9A, 0x9B},  // only bit 0 counts
+      {3, 0x9C, 0x9D, 0x9E, 0x9F},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.style});
     fill_pattern();
@@ -86,12 +90,12 @@ TEST_F(ConsoleKitTest, PopupFrameAndInterior) {
       for (int column = 17; column <= 78; ++column) {
         EXPECT_EQ(sim::char_cell(sim, column, row), 0x0095) << column;
       }
-      EXPECT_EQ(sim::attr_hex(sim, row, 15, 80),
-                "41 " + [] {
-                  std::string s;
-                  for (int i = 0; i < 64; ++i) s += i ? " 81" : "81";
-                  return s;
-                }() + " 41");
+      EXPECT_EQ(
+          sim::attr_hex(sim, row, 15, 80), "41 " + [] {
+            std::string s;
+            for (int i = 0; i < 64; ++i) s += i ? " 81" : "81";
+            return s;
+          }() + " 41");
     }
     for (int row = 15; row <= 17; ++row) {
       for (int column = 16; column <= 79; ++column) {

@@ -20,10 +20,8 @@ TEST_F(RegionDosMemoryTest, AllocRoundsUpAndLeavesRoomForATerminator) {
     std::size_t paragraphs;
   };
   const Case cases[] = {
-      {30360, 1898},  // the copy buffer: 30368 bytes
-      {0, 1},
-      {15, 1},
-      {16, 2},  // a multiple of 16 still gets its extra paragraph
+      {30360, 1898},                    // the copy buffer: 30368 bytes
+      {0, 1},        {15, 1}, {16, 2},  // a multiple of 16 still gets its extra paragraph
       {17, 2},
   };
   for (const Case& c : cases) {

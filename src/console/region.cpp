@@ -68,11 +68,11 @@ void save_region(Console& con, std::uint16_t left, std::uint16_t top, std::uint1
     return;
   }
 
-  con.region = {.block = got->segment,
-                .origin = stored_origin((std::int64_t{top} - 1) * kRowBytes +
-                                        (std::int64_t{left} - 1) * 2),
-                .width = width,
-                .height = height};
+  con.region = {
+      .block = got->segment,
+      .origin = stored_origin((std::int64_t{top} - 1) * kRowBytes + (std::int64_t{left} - 1) * 2),
+      .width = width,
+      .height = height};
   walk_region(con, [&](std::uint16_t segment, std::int64_t offset, std::size_t at) {
     const std::uint16_t word = load_cell(con, segment, offset);
     bytes[at] = static_cast<std::uint8_t>(word & 0xFF);

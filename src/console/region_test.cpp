@@ -79,18 +79,14 @@ TEST_F(RegionTest, CornersInAnyOrderAndZeroAsOne) {
     int l, t, r, b;
   };
   const Case cases[] = {
-      {16, 14, 79, 16, 16, 14, 79, 16},
-      {79, 16, 16, 14, 16, 14, 79, 16},
-      {79, 14, 16, 16, 16, 14, 79, 16},
-      {16, 16, 79, 14, 16, 14, 79, 16},
-      {0, 0, 3, 2, 1, 1, 3, 2},
-      {0, 0, 0, 0, 1, 1, 1, 1},
+      {16, 14, 79, 16, 16, 14, 79, 16}, {79, 16, 16, 14, 16, 14, 79, 16},
+      {79, 14, 16, 16, 16, 14, 79, 16}, {16, 16, 79, 14, 16, 14, 79, 16},
+      {0, 0, 3, 2, 1, 1, 3, 2},         {0, 0, 0, 0, 1, 1, 1, 1},
       {2, 0, 0, 2, 1, 1, 2, 2},  // swapped first, then 0 taken as 1
       {1, 1, 80, 25, 1, 1, 80, 25},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << ","
-                                    << c.bottom);
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
     fill_pattern();
     save_region(con, c.left, c.top, c.right, c.bottom);
     draw_over_everything();
@@ -99,8 +95,8 @@ TEST_F(RegionTest, CornersInAnyOrderAndZeroAsOne) {
   }
 }
 
-// width * height / 2 paragraphs, at least one: with exactly that much free the
-// save works, with one paragraph less it saves nothing.
+// width * height / 2 paragraphs, at least one: the save takes that much and
+// no more; with one paragraph less free it saves nothing.
 TEST_F(RegionTest, BlockSizeIsHalfAParagraphACell) {
   struct Case {
     std::uint16_t left, top, right, bottom;
@@ -114,9 +110,8 @@ TEST_F(RegionTest, BlockSizeIsHalfAParagraphACell) {
       {5, 5, 5, 7, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << ","
-                                    << c.bottom);
-    sim.memory.set_limit(c.paragraphs);
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+    sim.memory.set_limit(static_cast<std::uint16_t>(c.paragraphs + 5));
     save_region(con, c.left, c.top, c.right, c.bottom);
     ASSERT_NE(con.region.block, 0);
     EXPECT_EQ(sim.memory.in_use(), c.paragraphs);

@@ -79,8 +79,7 @@ Rectangle normalise(std::uint16_t left, std::uint16_t top, std::uint16_t right,
 
 // Offsets only grow, so the walk stops at the end of the screen: a huge
 // rectangle costs no more than the screen.
-void fill_rectangle(Console& con, std::uint16_t segment, const Rectangle& box,
-                    std::uint16_t word) {
+void fill_rectangle(Console& con, std::uint16_t segment, const Rectangle& box, std::uint16_t word) {
   const std::int64_t limit = std::int64_t{con.screen.cell_limit} * 2;
   for (std::int64_t row = 0; row < box.height; ++row) {
     const std::int64_t start = box.first + row * kRowBytes;
@@ -162,7 +161,9 @@ void put_text(Console& con, std::uint16_t column, std::uint16_t row, std::string
                  compose_attribute(colour, flags));
 }
 
-void set_cursor_visible(Console& con, int on) { con.machine.screen.cursor_display(on != 0); }
+void set_cursor_visible(Console& con, int on) {
+  con.machine.screen.cursor_display(on != 0);
+}
 
 void select_text_planes(Console& con) {
   const bool high = (con.machine.screen.bios_byte(0x0000, 0x0501) & 0x08) != 0;

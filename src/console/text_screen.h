@@ -26,8 +26,8 @@ std::uint16_t load_cell(const Console& con, std::uint16_t segment, std::int64_t 
 // colour * 32 + 1 + flags, in 8 bits.
 std::uint8_t compose_attribute(std::uint16_t colour, std::uint16_t flags);
 
-bool is_lead_byte(std::uint8_t byte);    // 81h-9Fh, E0h-EFh
-bool is_trail_byte(std::uint8_t byte);   // 40h-7Eh, 80h-FCh
+bool is_lead_byte(std::uint8_t byte);   // 81h-9Fh, E0h-EFh
+bool is_trail_byte(std::uint8_t byte);  // 40h-7Eh, 80h-FCh
 
 // Writes one byte of Shift_JIS text at a cell offset, keeping the pending
 // lead byte between calls; gives the offset of the next cell.

@@ -87,8 +87,8 @@ TEST_F(TextScreenTest, ComposedAttributes) {
     std::uint8_t attribute;
   };
   const Case cases[] = {
-      {7, 0, 0xE1}, {7, 4, 0xE5}, {4, 0, 0x81}, {4, 4, 0x85}, {5, 0, 0xA1}, {0, 0, 0x01},
-      {8, 0, 0x01},  // the product wraps in 8 bits
+      {7, 0, 0xE1}, {7, 4, 0xE5}, {4, 0, 0x81}, {4, 4, 0x85},
+      {5, 0, 0xA1}, {0, 0, 0x01}, {8, 0, 0x01},  // the product wraps in 8 bits
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compose_attribute(c.colour, c.flags), c.attribute) << c.colour << "," << c.flags;
@@ -101,9 +101,9 @@ TEST_F(TextScreenTest, ByteClassBoundaries) {
     bool lead, trail;
   };
   const Case cases[] = {
-      {0x3F, false, false}, {0x40, false, true}, {0x7E, false, true},  {0x7F, false, false},
-      {0x80, false, true},  {0x81, true, true},  {0x9F, true, true},   {0xA0, false, true},
-      {0xDF, false, true},  {0xE0, true, true},  {0xEF, true, true},   {0xF0, false, true},
+      {0x3F, false, false}, {0x40, false, true},  {0x7E, false, true},  {0x7F, false, false},
+      {0x80, false, true},  {0x81, true, true},   {0x9F, true, true},   {0xA0, false, true},
+      {0xDF, false, true},  {0xE0, true, true},   {0xEF, true, true},   {0xF0, false, true},
       {0xFC, false, true},  {0xFD, false, false}, {0xFF, false, false}, {0x00, false, false},
   };
   for (const Case& c : cases) {
@@ -135,7 +135,8 @@ TEST_F(TextScreenTest, ShiftJisBytesBecomeCells) {
   const BytesCase cases[] = {
       {"ascii", "Az", {0x0041, 0x007A, 0x0078}},
       {"half-width katakana", "\xb1\xa1\xdf", {0x00B1, 0x00A1, 0x00DF, 0x0078}},
-      {"bytes that start nothing", "\x80\xa0\xf0\xfc\xfd\xff",
+      {"bytes that start nothing",
+       "\x80\xa0\xf0\xfc\xfd\xff",
        {0x0080, 0x00A0, 0x00F0, 0x00FC, 0x00FD, 0x00FF, 0x0078}},
       // ア: JIS 2522
       {"full-width", "\x83\x41", {0x2205, 0xA205, 0x0078}},
@@ -229,10 +230,10 @@ TEST_F(TextScreenTest, WritesPastTheScreenAreDropped) {
     std::uint16_t column, row;
   };
   const Case cases[] = {
-      {1, 26},      // the row after the last
-      {81, 25},     // the cell after the last
-      {49, 410},    // (410 - 1) * 160 + 48 * 2 is 65536: 0 in 16 bits
-      {32769, 1},   // 32768 * 2 likewise
+      {1, 26},     // the row after the last
+      {81, 25},    // the cell after the last
+      {49, 410},   // (410 - 1) * 160 + 48 * 2 is 65536: 0 in 16 bits
+      {32769, 1},  // 32768 * 2 likewise
       {65535, 65535},
   };
   for (const Case& c : cases) {
@@ -294,11 +295,9 @@ struct BoxCase {
 };
 
 constexpr BoxCase kBoxes[] = {
-    {16, 5, 79, 10, 16, 5, 79, 10},
-    {79, 10, 16, 5, 16, 5, 79, 10},  // both pairs swapped
-    {79, 5, 16, 10, 16, 5, 79, 10},
-    {0, 0, 0, 0, 1, 1, 1, 1},        // the top-left cell only
-    {0, 3, 2, 0, 1, 1, 2, 3},        // swapped first, then 0 taken as 1
+    {16, 5, 79, 10, 16, 5, 79, 10}, {79, 10, 16, 5, 16, 5, 79, 10},  // both pairs swapped
+    {79, 5, 16, 10, 16, 5, 79, 10}, {0, 0, 0, 0, 1, 1, 1, 1},        // the top-left cell only
+    {0, 3, 2, 0, 1, 1, 2, 3},  // swapped first, then 0 taken as 1
     {3, 4, 3, 4, 3, 4, 3, 4},
 };
 

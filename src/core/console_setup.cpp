@@ -22,7 +22,7 @@ constexpr std::uint16_t kExt5454Interface = 0x5454;
 constexpr std::uint16_t kExt5454Lines = 0x1806;
 
 constexpr std::uint8_t kC0A3Present = 0x40;
-constexpr std::uint8_t kC0A3Candidates = 0x10;  // the extension knows the counts
+constexpr std::uint8_t kC0A3Candidates = 0x10;   // the extension knows the counts
 constexpr std::uint8_t kC0A3CountsExact = 0x20;  // clear: each count is one short
 constexpr std::uint8_t kHighResolution31 = 0x10;
 constexpr std::uint8_t kNormal20 = 0x01;

@@ -45,8 +45,8 @@ std::uint16_t store_state(Selector& sel, std::uint16_t bytes) {
   const std::uint16_t state_size = word_at(block, kStateSizeAt);
   auto area = state_area(block);
   const auto record = encode_state(sel.state);
-  const std::size_t n = std::min({std::size_t{bytes}, std::size_t{state_size}, area.size(),
-                                  record.size()});
+  const std::size_t n =
+      std::min({std::size_t{bytes}, std::size_t{state_size}, area.size(), record.size()});
   std::copy_n(record.begin(), n, area.begin());
   return state_size;
 }
@@ -59,8 +59,8 @@ std::uint16_t load_state(Selector& sel, std::uint16_t bytes) {
   auto area = state_area(block);
   // Bytes the area does not hold keep what the record had.
   auto record = encode_state(sel.state);
-  const std::size_t n = std::min({std::size_t{bytes}, std::size_t{state_size}, area.size(),
-                                  record.size()});
+  const std::size_t n =
+      std::min({std::size_t{bytes}, std::size_t{state_size}, area.size(), record.size()});
   std::copy_n(area.begin(), n, record.begin());
   sel.state = decode_state(record);
   return state_size;

@@ -22,25 +22,24 @@ SelectorState fixture_state() {
   s.last_page = 0x0A0B;
   s.entry_count = 0x03FF;
   s.last_page_rows = -257;  // FF FE
-  s.saved_function_key = {'E', 'X', 'I', 'T', ' ', 0x0D, 0x0A, 0x00,
+  s.saved_function_key = {'E',  'X',  'I',  'T',  ' ',  0x0D, 0x0A, 0x00,
                           0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8};
   s.sort_mode = 0x0203;
   return s;
 }
 
 constexpr std::array<std::uint8_t, kStateBytes> kFixtureBytes = {
-    0x04, 0x01,  // 0 command
-    0xFE, 0xFF,  // 2 options
-    0x10, 0x02,  // 4 action_window
-    0x34, 0x12,  // 6 cursor_row
-    0x00, 0x80,  // 8 window
-    0xFF, 0x7F,  // 10 page
-    0x0B, 0x0A,  // 12 last_page
-    0xFF, 0x03,  // 14 entry_count
-    0xFF, 0xFE,  // 16 last_page_rows
-    'E',  'X',  'I',  'T',  ' ',  0x0D, 0x0A, 0x00,  // 18 saved_function_key
-    0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8,
-    0x03, 0x02,  // 34 sort_mode
+    0x04, 0x01,                                                  // 0 command
+    0xFE, 0xFF,                                                  // 2 options
+    0x10, 0x02,                                                  // 4 action_window
+    0x34, 0x12,                                                  // 6 cursor_row
+    0x00, 0x80,                                                  // 8 window
+    0xFF, 0x7F,                                                  // 10 page
+    0x0B, 0x0A,                                                  // 12 last_page
+    0xFF, 0x03,                                                  // 14 entry_count
+    0xFF, 0xFE,                                                  // 16 last_page_rows
+    'E',  'X',  'I',  'T',  ' ',  0x0D, 0x0A, 0x00,              // 18 saved_function_key
+    0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0x03, 0x02,  // 34 sort_mode
 };
 
 TEST(SelectorStateRecord, EncodesEveryFieldLittleEndianAtItsOffset) {

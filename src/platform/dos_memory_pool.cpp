@@ -6,7 +6,8 @@ namespace kumo::platform {
 
 std::uint16_t DosMemoryPool::in_use() const {
   std::uint32_t total = 0;
-  for (const auto& [segment, block] : blocks_) total += static_cast<std::uint32_t>(block.size() / 16);
+  for (const auto& [segment, block] : blocks_)
+    total += static_cast<std::uint32_t>(block.size() / 16);
   return static_cast<std::uint16_t>(total);
 }
 

@@ -27,7 +27,8 @@ bool listed(const std::vector<std::string>& paths, std::string_view path) {
 
 }  // namespace
 
-SimFiles::SimFiles(std::filesystem::path root) : root_(std::move(root)), host_(make_host_files(root_)) {}
+SimFiles::SimFiles(std::filesystem::path root)
+    : root_(std::move(root)), host_(make_host_files(root_)) {}
 SimFiles::~SimFiles() = default;
 
 void SimFiles::put(const std::string& relative, std::string_view bytes) {
@@ -107,7 +108,9 @@ dos::Result<std::uint8_t> SimFiles::get_attributes(std::string_view path) {
 std::uint16_t SimFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
   return host_->set_attributes(path, attribute);
 }
-std::uint16_t SimFiles::remove(std::string_view path) { return host_->remove(path); }
+std::uint16_t SimFiles::remove(std::string_view path) {
+  return host_->remove(path);
+}
 std::uint16_t SimFiles::rename(std::string_view from, std::string_view to) {
   return host_->rename(from, to);
 }

@@ -34,14 +34,31 @@ SimKey key(std::uint16_t code, std::uint8_t shift) {
     return k;
   }
   switch (code >> 8) {
-    case 0x3A: k.console = "\x0b"; break;    // UP
-    case 0x3D: k.console = "\x0a"; break;    // DOWN
-    case 0x3B: k.console = "\x08"; break;    // LEFT
-    case 0x3C: k.console = "\x0c"; break;    // RIGHT
-    case 0x38: k.console = "\x1bP"; break;   // INS
-    case 0x39: k.console = "\x1b" "D"; break;  // DEL
-    case 0x3E: k.console = "\x1a"; break;    // HOME/CLR
-    default: break;                          // ROLL, HELP, function keys: nothing
+    case 0x3A:
+      k.console = "\x0b";
+      break;  // UP
+    case 0x3D:
+      k.console = "\x0a";
+      break;  // DOWN
+    case 0x3B:
+      k.console = "\x08";
+      break;  // LEFT
+    case 0x3C:
+      k.console = "\x0c";
+      break;  // RIGHT
+    case 0x38:
+      k.console = "\x1bP";
+      break;  // INS
+    case 0x39:
+      k.console =
+          "\x1b"
+          "D";
+      break;  // DEL
+    case 0x3E:
+      k.console = "\x1a";
+      break;  // HOME/CLR
+    default:
+      break;  // ROLL, HELP, function keys: nothing
   }
   return k;
 }
@@ -52,8 +69,8 @@ std::vector<SimKey> typing(std::string_view sjis) {
     const auto b = static_cast<std::uint8_t>(sjis[i]);
     const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF);
     if (lead && i + 1 < sjis.size()) {
-      keys.push_back(SimKey{.code = 0, .shift = 0, .console = std::string(sjis.substr(i, 2)),
-                            .typed_ahead = false});
+      keys.push_back(SimKey{
+          .code = 0, .shift = 0, .console = std::string(sjis.substr(i, 2)), .typed_ahead = false});
       ++i;
       continue;
     }

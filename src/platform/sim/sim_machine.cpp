@@ -14,11 +14,16 @@ namespace {
 
 int plane_index(std::uint16_t segment) {
   switch (segment) {
-    case platform::kCharPlaneNormal: return 0;
-    case platform::kAttrPlaneNormal: return 1;
-    case platform::kCharPlaneHigh: return 2;
-    case platform::kAttrPlaneHigh: return 3;
-    default: return -1;
+    case platform::kCharPlaneNormal:
+      return 0;
+    case platform::kAttrPlaneNormal:
+      return 1;
+    case platform::kCharPlaneHigh:
+      return 2;
+    case platform::kAttrPlaneHigh:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -133,9 +138,7 @@ struct SimMachine::Parts {
       pending.clear();
       return take().code;
     }
-    std::uint8_t bios_shift_state() override {
-      return queue.empty() ? 0 : queue.front().shift;
-    }
+    std::uint8_t bios_shift_state() override { return queue.empty() ? 0 : queue.front().shift; }
     void bios_flush() override { drop_typed_ahead(); }
     std::uint8_t console_wait_char() override {
       while (pending.empty()) pending = take().console;
@@ -172,8 +175,8 @@ struct SimMachine::Parts {
     SimMachine& sim;
     explicit Keys16(SimMachine& s) : sim(s) {}
     void read_definition(std::uint16_t k, std::span<std::uint8_t, 16> out) override {
-      if (k >= 1 && k <= 10) std::copy(sim.function_keys[k].begin(), sim.function_keys[k].end(),
-                                       out.begin());
+      if (k >= 1 && k <= 10)
+        std::copy(sim.function_keys[k].begin(), sim.function_keys[k].end(), out.begin());
     }
     void set_definition(std::uint16_t k, std::span<const std::uint8_t, 16> in) override {
       if (k >= 1 && k <= 10) std::copy(in.begin(), in.end(), sim.function_keys[k].begin());
@@ -213,12 +216,13 @@ struct SimMachine::Parts {
   Hooks hooks{sim};
   Time time{sim};
   End end;
-  platform::Machine machine{screen, keys, sound, files, sim.memory, env, loader,
-                            fkeys,  hooks, time, end};
+  platform::Machine machine{screen, keys,  sound, files, sim.memory, env,
+                            loader, fkeys, hooks, time,  end};
   platform::CellDecoder decoder;
 };
 
-SimMachine::SimMachine(SimScreenConfig screen) : screen_config(screen), root_path(make_temp_root()) {
+SimMachine::SimMachine(SimScreenConfig screen)
+    : screen_config(screen), root_path(make_temp_root()) {
   for (int p = 0; p < 4; ++p) {
     planes[p].assign(platform::kPlaneBytes / 2, (p % 2 == 0) ? 0x0020 : 0x00E1);
   }
@@ -239,13 +243,19 @@ SimMachine::~SimMachine() {
   std::filesystem::remove_all(root_path, ignored);
 }
 
-platform::Machine& SimMachine::machine() { return parts_->machine; }
+platform::Machine& SimMachine::machine() {
+  return parts_->machine;
+}
 
-void SimMachine::push_key(SimKey k) { parts_->keys.queue.push_back(std::move(k)); }
+void SimMachine::push_key(SimKey k) {
+  parts_->keys.queue.push_back(std::move(k));
+}
 void SimMachine::push_keys(const std::vector<SimKey>& keys) {
   for (const auto& k : keys) push_key(k);
 }
-std::size_t SimMachine::keys_left() const { return parts_->keys.queue.size(); }
+std::size_t SimMachine::keys_left() const {
+  return parts_->keys.queue.size();
+}
 
 std::size_t SimMachine::beeps() const {
   return static_cast<std::size_t>(std::count(sounds.begin(), sounds.end(), 0xA000));
@@ -268,8 +278,12 @@ void SimMachine::set_environment_bytes(std::vector<std::uint8_t> bytes) {
   parts_->env.bytes = std::move(bytes);
 }
 
-SimFiles& SimMachine::files() { return parts_->files; }
-const std::filesystem::path& SimMachine::root() const { return root_path; }
+SimFiles& SimMachine::files() {
+  return parts_->files;
+}
+const std::filesystem::path& SimMachine::root() const {
+  return root_path;
+}
 
 void SimMachine::make_loader_block(std::uint8_t status, std::uint16_t state_size) {
   std::vector<std::uint8_t> block(0x400, 0);
@@ -295,7 +309,9 @@ const std::vector<std::uint16_t>& SimMachine::shown_attrs() const {
   return planes[screen_config.high_resolution ? 3 : 1];
 }
 
-const platform::CellDecoder& SimMachine::decoder() const { return parts_->decoder; }
+const platform::CellDecoder& SimMachine::decoder() const {
+  return parts_->decoder;
+}
 
 RunEnd run(SimMachine& sim, const std::function<void(platform::Machine&)>& entry) {
   RunEnd end;

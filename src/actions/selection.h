@@ -1,0 +1,19 @@
+#pragma once
+// The catalogue entry under the cursor while an action runs (cursor_row is
+// then the row index within the page).
+
+#include <string>
+
+#include "catalog/catalog.h"
+
+namespace kumo::core {
+struct Selector;
+}
+
+namespace kumo::actions {
+
+// The entry at page * rows_per_page + cursor_row, or nullptr for an empty
+// slot (also for a slot index outside the catalogue).
+const catalog::CatalogEntry* selected_entry(const core::Selector& sel);
+
+}  // namespace kumo::actions

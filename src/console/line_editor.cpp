@@ -1,0 +1,250 @@
+#include "console/line_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/text_screen.h"
+
+namespace kumo::console {
+
+namespace {
+
+constexpr std::uint16_t kMaxField = 128;
+
+enum class Action { none, right, left, start, end, erase, backspace, toggle, accept, flush, store };
+
+struct Editor {
+  Console& con;
+  EditField& f;
+  std::uint16_t column, row;
+
+  std::uint16_t length() const {
+    return static_cast<std::uint16_t>(strnlen(f.buffer, f.max_length - 1u));
+  }
+  bool lead_at(std::uint16_t p) const {
+    return is_lead_byte(static_cast<std::uint8_t>(f.buffer[p])) && p + 1 < length();
+  }
+  std::uint16_t char_bytes(std::uint16_t p) const { return lead_at(p) ? 2 : 1; }
+  // Walks the text from its start: does p hold the second byte of a pair?
+  bool second_byte(std::uint16_t p) const {
+    std::uint16_t i = 0;
+    while (i < p) i = static_cast<std::uint16_t>(i + char_bytes(i));
+    return i != p;
+  }
+
+  void place_cursor() {
+    con.machine.screen.cursor_position(static_cast<std::uint16_t>(f.field_offset + 2 * f.cursor));
+  }
+  void set_form() {
+    con.machine.screen.cursor_form(f.overwrite ? platform::CursorForm::underline
+                                               : platform::CursorForm::block);
+  }
+  void flush() { con.machine.keyboard.console_flush(); }
+
+  void redraw() {
+    con.screen.lead_waiting = false;
+    std::uint16_t offset = f.field_offset;
+    for (std::uint16_t i = 0; i < f.max_length; ++i) offset = put_text_byte(con, offset, ' ');
+    fill_attribute(con, column, row, static_cast<std::uint16_t>(column + f.max_length - 1), row, 7,
+                   0);
+    put_string(con, column, row, std::string_view(f.buffer, length()));
+  }
+
+  void remove_at(std::uint16_t p, std::uint16_t count) {
+    const std::uint16_t n = length();
+    std::memmove(f.buffer + p, f.buffer + p + count, n - p - count + 1u);
+  }
+
+  void move_right() {
+    flush();
+    if (f.cursor < f.max_length - 1 && f.cursor < length()) f.cursor += char_bytes(f.cursor);
+    place_cursor();
+  }
+  void move_left() {
+    flush();
+    if (f.cursor > 0) {
+      --f.cursor;
+      if (second_byte(f.cursor)) --f.cursor;
+    }
+    place_cursor();
+  }
+  void erase() {
+    flush();
+    const std::uint16_t n = length();
+    if (n == 0) return;
+    if (f.cursor < n) remove_at(f.cursor, char_bytes(f.cursor));
+    redraw();
+    place_cursor();
+  }
+
+  void store(std::uint8_t c) {
+    const std::uint16_t last = static_cast<std::uint16_t>(f.max_length - 1);
+    // A two-byte character needs two places; with one left it is refused
+    // whole, its second byte thrown away with the rest of the key.
+    if (f.cursor >= last || (is_lead_byte(c) && f.cursor + 1 >= last)) {
+      if (f.cursor < last) flush();
+      place_cursor();
+      return;
+    }
+    const std::uint16_t n = length();
+    if (f.overwrite && f.cursor == n) {
+      f.buffer[f.cursor] = static_cast<char>(c);
+      f.buffer[f.cursor + 1] = '\0';
+      ++f.cursor;
+    } else if (f.overwrite) {
+      const bool old_was_lead = lead_at(f.cursor);
+      f.buffer[f.cursor] = static_cast<char>(c);
+      ++f.cursor;
+      // No second half of the overwritten character may stay behind.
+      if (!is_lead_byte(c) && old_was_lead && f.cursor < length()) remove_at(f.cursor, 1);
+    } else {
+      std::memmove(f.buffer + f.cursor + 1, f.buffer + f.cursor, n - f.cursor + 1u);
+      f.buffer[f.cursor] = static_cast<char>(c);
+      if (n + 1u > last) {
+        f.buffer[last] = '\0';
+        // The cut keeps characters whole: no lone lead byte at the end.
+        const auto end = static_cast<std::uint16_t>(last - 1);
+        if (end > f.cursor && is_lead_byte(static_cast<std::uint8_t>(f.buffer[end])) &&
+            !second_byte(end)) {
+          f.buffer[end] = '\0';
+        }
+      }
+      ++f.cursor;
+    }
+    redraw();
+    place_cursor();
+  }
+};
+
+Action table(std::uint8_t s, std::uint8_t c) {
+  const std::uint16_t k = static_cast<std::uint16_t>(s << 8 | c);
+  if (s == 0x3E) return Action::none;  // HOME/CLR
+  if (s == 0x3C) return Action::right;
+  if (s == 0x3B) return Action::left;
+  if (s == 0x39) return Action::erase;
+  if (k == 0x0E08) return Action::backspace;
+  if (s == 0x38) return Action::toggle;
+  switch (k) {
+    case 0x1C0D:
+      return Action::accept;
+    case 0x1D01:
+      return Action::start;  // CTRL+A
+    case 0x1F04:
+      return Action::right;  // CTRL+D
+    case 0x1E13:
+      return Action::left;  // CTRL+S
+    case 0x2006:
+      return Action::end;  // CTRL+F
+    case 0x2F0D:
+      return Action::accept;  // CTRL+M
+    case 0x2208:
+      return Action::backspace;  // CTRL+H
+    case 0x2107:
+      return Action::erase;  // CTRL+G
+    default:
+      break;
+  }
+  if (c == 0x0C) return Action::right;
+  if (c == 0x08) return Action::left;
+  if (c == 0x0D) return Action::accept;
+  if (c <= 0x1B) return Action::flush;
+  if (k == 0x0744 || k == 0x7144 || k == 0x7244) return Action::flush;
+  return Action::store;
+}
+
+}  // namespace
+
+std::uint16_t edit_line(Console& con, std::uint16_t column, std::uint16_t row, char* buffer,
+                        std::uint16_t max_length, std::uint16_t cursor_index, int overwrite) {
+  if (buffer == nullptr || max_length == 0) return 0;
+  column = column == 0 ? 1 : column;
+  row = row == 0 ? 1 : row;
+  EditField& f = con.edit;
+  f.buffer = buffer;
+  f.max_length = std::min(max_length, kMaxField);
+  f.field_offset = cell_offset(column, row);
+  Editor ed{con, f, column, row};
+  f.buffer[ed.length()] = '\0';
+  f.cursor = std::min(cursor_index, ed.length());
+  f.overwrite = overwrite != 0;
+
+  auto& keys = con.machine.keyboard;
+  ed.place_cursor();
+  put_string(con, column, row, std::string_view(f.buffer, ed.length()));
+  ed.set_form();
+  ed.flush();
+  con.machine.screen.cursor_display(true);
+
+  std::uint16_t result = 0;
+  for (;;) {
+    const std::uint8_t c = keys.console_wait_char();
+    const std::uint8_t s = keys.last_key_number() & 0x7F;
+    const std::uint16_t k = static_cast<std::uint16_t>(s << 8 | c);
+    Action action;
+    if ((keys.last_shift_state() & 0x01) == 0) {
+      if (s != 0x38 && s != 0x39 && (k == 0x001B || k == 0x1B1B || c == 0x1B)) break;
+      action = table(s, c);
+    } else if (s == 0x3B) {
+      action = Action::start;
+    } else if (s == 0x3C) {
+      action = Action::end;
+    } else {
+      action = table(s, c);
+    }
+    if (action == Action::accept) {
+      result = 1;
+      break;
+    }
+    switch (action) {
+      case Action::none:
+        ed.place_cursor();
+        break;
+      case Action::right:
+        ed.move_right();
+        break;
+      case Action::left:
+        ed.move_left();
+        break;
+      case Action::start:
+        ed.flush();
+        f.cursor = 0;
+        ed.place_cursor();
+        break;
+      case Action::end:
+        ed.flush();
+        f.cursor = ed.length();
+        ed.place_cursor();
+        break;
+      case Action::erase:
+        ed.erase();
+        break;
+      case Action::backspace:
+        if (f.cursor > 0) {
+          ed.move_left();
+          ed.erase();
+        }
+        break;
+      case Action::toggle:
+        ed.flush();
+        f.overwrite = !f.overwrite;
+        ed.set_form();
+        ed.place_cursor();
+        break;
+      case Action::flush:
+        keys.bios_flush();
+        break;
+      case Action::store:
+        ed.store(c);
+        break;
+      case Action::accept:
+        break;
+    }
+  }
+  con.machine.screen.cursor_display(false);
+  f.overwrite = false;
+  ed.set_form();
+  return result;
+}
+
+}  // namespace kumo::console
