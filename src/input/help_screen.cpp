@@ -30,8 +30,9 @@ constexpr std::uint8_t kInteriorAttribute = 0xA1;  // cyan
 constexpr std::int16_t kFullLayoutLastRow = 23;
 
 // One line of the key summary. On screens shorter than 25 lines the compact
-// place is used: each item hangs beside its heading and the last two entries
-// share a row, so everything fits in the 13 rows of a 20-line screen's box.
+// place is used: a heading and its items share rows, the items in one column
+// at 38 beside it, and the last two entries share a row, so every line fits
+// in the 13 rows inside a 20-line screen's box.
 struct HelpLine {
   std::uint16_t row;
   std::uint16_t column;
@@ -50,16 +51,16 @@ constexpr HelpLine kTopLines[] = {
     // <カーソル移動>
     {5, 17, 5, 17, kYellow, "<\x83\x4A\x81\x5B\x83\x5C\x83\x8B\x88\xDA\x93\xAE>"},
     // カーソルキー＋ダイヤモンドキー
-    {6, 18, 5, 32, kYellow,
+    {6, 18, 5, 38, kYellow,
      "\x83\x4A\x81\x5B\x83\x5C\x83\x8B\x83\x4C\x81\x5B\x81\x7B\x83\x5F\x83\x43\x83\x84\x83\x82"
      "\x83\x93\x83\x68\x83\x4C\x81\x5B"},
     // <ページ>
     {7, 17, 6, 17, kYellow, "<\x83\x79\x81\x5B\x83\x57>"},
     // 次ページ=ROLLUP,^C,SHIFT+カーソル
-    {8, 18, 6, 26, kYellow,
+    {8, 18, 6, 38, kYellow,
      "\x8E\x9F\x83\x79\x81\x5B\x83\x57=ROLLUP,^C,SHIFT+\x83\x4A\x81\x5B\x83\x5C\x83\x8B"},
     // 前ページ=ROLLDOWN,^R,SHIFT+カーソル
-    {9, 18, 7, 26, kYellow,
+    {9, 18, 7, 38, kYellow,
      "\x91\x4F\x83\x79\x81\x5B\x83\x57=ROLLDOWN,^R,SHIFT+\x83\x4A\x81\x5B\x83\x5C\x83\x8B"},
 };
 
@@ -87,9 +88,9 @@ constexpr HelpLine kCommentBlock[] = {
     // <コメント窓>
     {10, 17, 8, 17, kCyan, "<\x83\x52\x83\x81\x83\x93\x83\x67\x91\x8B>"},
     // [コメント]+[RET or V ]=閲覧
-    {11, 18, 8, 30, kCyan, "[\x83\x52\x83\x81\x83\x93\x83\x67]+[RET or V ]=\x89\x7B\x97\x97"},
+    {11, 18, 8, 38, kCyan, "[\x83\x52\x83\x81\x83\x93\x83\x67]+[RET or V ]=\x89\x7B\x97\x97"},
     // [コメント]+[SHIFT･RET or E ]=編集
-    {12, 18, 9, 30, kCyan,
+    {12, 18, 9, 38, kCyan,
      "[\x83\x52\x83\x81\x83\x93\x83\x67]+[SHIFT\xA5RET or E ]=\x95\xD2\x8F\x57"},
 };
 
@@ -97,17 +98,21 @@ constexpr HelpLine kBottomLines[] = {
     // <ソート>
     {15, 17, 12, 17, kYellow, "<\x83\x5C\x81\x5B\x83\x67>"},
     // [F01]or[G]=ディレクトリ再読み込み
-    {16, 18, 12, 26, kYellow,
+    {16, 18, 12, 38, kYellow,
      "[F01]or[G]=\x83\x66\x83\x42\x83\x8C\x83\x4E\x83\x67\x83\x8A\x8D\xC4\x93\xC7\x82\xDD\x8D\x9E"
      "\x82\xDD"},
     // [F02]or[F]=ファイル名ソート
-    {17, 18, 13, 26, kYellow, "[F02]or[F]=\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x83\x5C\x81\x5B\x83\x67"},
+    {17, 18, 13, 38, kYellow,
+     "[F02]or[F]=\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x83\x5C\x81\x5B\x83\x67"},
     // [F03]or[C]=コメントソート
-    {18, 18, 14, 26, kYellow, "[F03]or[C]=\x83\x52\x83\x81\x83\x93\x83\x67\x83\x5C\x81\x5B\x83\x67"},
+    {18, 18, 14, 38, kYellow,
+     "[F03]or[C]=\x83\x52\x83\x81\x83\x93\x83\x67\x83\x5C\x81\x5B\x83\x67"},
     // <デリートバッチ>=[F04]or[D]
-    {19, 17, 15, 17, kYellow, "<\x83\x66\x83\x8A\x81\x5B\x83\x67\x83\x6F\x83\x62\x83\x60>=[F04]or[D]"},
+    {19, 17, 15, 17, kYellow,
+     "<\x83\x66\x83\x8A\x81\x5B\x83\x67\x83\x6F\x83\x62\x83\x60>=[F04]or[D]"},
     // <リネームバッチ>=[F05]or[R]
-    {20, 17, 16, 17, kYellow, "<\x83\x8A\x83\x6C\x81\x5B\x83\x80\x83\x6F\x83\x62\x83\x60>=[F05]or[R]"},
+    {20, 17, 16, 17, kYellow,
+     "<\x83\x8A\x83\x6C\x81\x5B\x83\x80\x83\x6F\x83\x62\x83\x60>=[F05]or[R]"},
     // <新規バッチ>=[F06]or[N]
     {21, 17, 17, 17, kYellow, "<\x90\x56\x8B\x4B\x83\x6F\x83\x62\x83\x60>=[F06]or[N]"},
     // <終了>=[ESC],[Q]

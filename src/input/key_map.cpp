@@ -52,34 +52,53 @@ struct Binding {
 // Whole KeyCodes: the character byte tells e.g. CTRL+M (2F0Dh) from RETURN
 // (1C0Dh), and keys outside this table (f·7 to f·9 among them) do nothing.
 constexpr Binding kBindings[] = {
-    {0x3A00, Key::up},           {0x1205, Key::up},              // UP, CTRL+E
-    {0x3D00, Key::down},         {0x2A18, Key::down},            // DOWN, CTRL+X
-    {0x3C00, Key::right},        {0x1F04, Key::right},           // RIGHT, CTRL+D
-    {0x3B00, Key::left},         {0x1E13, Key::left},            // LEFT, CTRL+S
-    {0x3600, Key::roll_up},      {0x1312, Key::roll_up},         // ROLL UP, CTRL+R
-    {0x3700, Key::roll_down},    {0x2B03, Key::roll_down},       // ROLL DOWN, CTRL+C
-    {0x1C0D, Key::act},          {0x2F0D, Key::act},             // RETURN, CTRL+M
-    {0x1245, Key::edit},         {0x1265, Key::edit},            // E, e
-    {0x2C56, Key::view},         {0x2C76, Key::view},            // V, v
-    {0x2046, Key::sort_by_name}, {0x2066, Key::sort_by_name},    // F, f
-    {0x6300, Key::sort_by_name},                                 // f·2
-    {0x2B43, Key::sort_by_comment}, {0x2B63, Key::sort_by_comment},  // C, c
-    {0x6400, Key::sort_by_comment},                              // f·3
-    {0x2147, Key::rescan},       {0x2167, Key::rescan},          // G, g
-    {0x6200, Key::rescan},                                       // f·1
-    {0x1F44, Key::erase},        {0x1F64, Key::erase},           // D, d
-    {0x6500, Key::erase},                                        // f·4
-    {0x1352, Key::rename},       {0x1372, Key::rename},          // R, r
-    {0x6600, Key::rename},                                       // f·5
-    {0x2E4E, Key::create},       {0x2E6E, Key::create},          // N, n
-    {0x6700, Key::create},                                       // f·6
-    {0x244B, Key::check},        {0x246B, Key::check},           // K, k
-    {0x2248, Key::shell},        {0x2268, Key::shell},           // H, h
-    {0x6B00, Key::shell},                                        // f·10
-    {0x295A, Key::vz},           {0x297A, Key::vz},              // Z, z
-    {0x001B, Key::quit},         {0x1051, Key::quit},            // ESC, Q
-    {0x1071, Key::quit},                                         // q
-    {0x3F00, Key::help},                                         // HELP
+    {0x3A00, Key::up},               // UP
+    {0x1205, Key::up},               // CTRL+E
+    {0x3D00, Key::down},             // DOWN
+    {0x2A18, Key::down},             // CTRL+X
+    {0x3C00, Key::right},            // RIGHT
+    {0x1F04, Key::right},            // CTRL+D
+    {0x3B00, Key::left},             // LEFT
+    {0x1E13, Key::left},             // CTRL+S
+    {0x3600, Key::roll_up},          // ROLL UP
+    {0x1312, Key::roll_up},          // CTRL+R
+    {0x3700, Key::roll_down},        // ROLL DOWN
+    {0x2B03, Key::roll_down},        // CTRL+C
+    {0x1C0D, Key::act},              // RETURN
+    {0x2F0D, Key::act},              // CTRL+M
+    {0x1245, Key::edit},             // E
+    {0x1265, Key::edit},             // e
+    {0x2C56, Key::view},             // V
+    {0x2C76, Key::view},             // v
+    {0x2046, Key::sort_by_name},     // F
+    {0x2066, Key::sort_by_name},     // f
+    {0x6300, Key::sort_by_name},     // f·2
+    {0x2B43, Key::sort_by_comment},  // C
+    {0x2B63, Key::sort_by_comment},  // c
+    {0x6400, Key::sort_by_comment},  // f·3
+    {0x2147, Key::rescan},           // G
+    {0x2167, Key::rescan},           // g
+    {0x6200, Key::rescan},           // f·1
+    {0x1F44, Key::erase},            // D
+    {0x1F64, Key::erase},            // d
+    {0x6500, Key::erase},            // f·4
+    {0x1352, Key::rename},           // R
+    {0x1372, Key::rename},           // r
+    {0x6600, Key::rename},           // f·5
+    {0x2E4E, Key::create},           // N
+    {0x2E6E, Key::create},           // n
+    {0x6700, Key::create},           // f·6
+    {0x244B, Key::check},            // K
+    {0x246B, Key::check},            // k
+    {0x2248, Key::shell},            // H
+    {0x2268, Key::shell},            // h
+    {0x6B00, Key::shell},            // f·10
+    {0x295A, Key::vz},               // Z
+    {0x297A, Key::vz},               // z
+    {0x001B, Key::quit},             // ESC
+    {0x1051, Key::quit},             // Q
+    {0x1071, Key::quit},             // q
+    {0x3F00, Key::help},             // HELP
 };
 
 Key key_of(std::uint16_t code) {
@@ -89,7 +108,9 @@ Key key_of(std::uint16_t code) {
   return Key::none;
 }
 
-std::int16_t shifted(std::int16_t row, int by) { return static_cast<std::int16_t>(row + by); }
+std::int16_t shifted(std::int16_t row, int by) {
+  return static_cast<std::int16_t>(row + by);
+}
 
 bool in_file_name_window(const SelectorState& state) {
   return state.window == core::kFileNameWindow;
@@ -235,7 +256,9 @@ bool act(core::Selector& sel, Key key, std::uint16_t shift) {
 
 }  // namespace
 
-void draw_highlight(core::Selector& sel, bool on) { paint_bar(sel, sel.state.cursor_row, on); }
+void draw_highlight(core::Selector& sel, bool on) {
+  paint_bar(sel, sel.state.cursor_row, on);
+}
 
 void read_command(core::Selector& sel) {
   console::Console& con = sel.console;

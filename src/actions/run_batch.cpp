@@ -1,0 +1,212 @@
+#include "actions/run_batch.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "actions/message_box.h"
+#include "actions/selection.h"
+#include "actions/view_edit.h"
+#include "catalog/scan.h"
+#include "console/console_kit.h"
+#include "console/dos_memory_blocks.h"
+#include "console/environment.h"
+#include "console/line_editor.h"
+#include "console/region.h"
+#include "console/text_screen.h"
+#include "core/console_setup.h"
+#include "core/loader_link.h"
+#include "core/selector.h"
+
+namespace kumo::actions {
+
+namespace {
+
+// "引き数を入力してください。"
+constexpr std::string_view kArgumentPrompt =
+    "\x88\xf8\x82\xab\x90\x94\x82\xf0\x93\xfc\x97\xcd\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3"
+    "\x82\xa2\x81\x42";
+constexpr std::size_t kArgumentBytes = 62;
+constexpr std::uint16_t kArgumentField = 61;
+constexpr std::uint16_t kCopyBlockParagraphs = 4096;
+constexpr std::uint16_t kSmallestCopyBlock = 512;
+
+void back_to_list(core::Selector& sel) {
+  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row + 4);
+}
+
+void append_pause(core::Selector& sel) {
+  auto& files = sel.machine().files;
+  const auto opened = files.open(sel.paths.work_file_path, dos::kReadWrite);
+  if (!opened.ok()) return;
+  const std::uint16_t h = opened.value;
+  std::array<std::uint8_t, 1> last{};
+  // An empty copy has no last byte: the lines then become its whole content.
+  if (files.seek(h, -1, dos::kFromEnd).ok()) {
+    const auto got = files.read(h, last);
+    if (got.ok() && got.value == 1 && last[0] == 0x1A) (void)files.seek(h, -1, dos::kFromEnd);
+  }
+  static constexpr std::string_view kPause = "\r\npause\r\n";
+  (void)files.write(h, std::span(reinterpret_cast<const std::uint8_t*>(kPause.data()),
+                                 kPause.size()));
+  files.close(h);
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+void act_on_selection(core::Selector& sel) {
+  std::string path = catalog::copy_batch_directory(sel);
+  if (sel.state.command == core::kNewBatch) {
+    prompt_new_name(sel, path);
+    return;
+  }
+  if (const auto* entry = selected_entry(sel)) {
+    path += entry->file_name;
+  } else {
+    path += kEmptySlotFile;
+    write_template(sel, path);
+  }
+  if (sel.state.action_window == core::kFileNameWindow) {
+    run_batch(sel, path);
+  } else {
+    view_or_edit(sel, path);
+  }
+}
+
+void run_batch(core::Selector& sel, const std::string& path) {
+  auto& con = sel.console;
+  std::array<char, kArgumentBytes> arguments{};
+  arguments[0] = ' ';
+
+  std::string interpreter;
+  if (console::get_environment(con, "COMSPEC", interpreter) == 0) {
+    show_message(sel, kNoComspec);
+    back_to_list(sel);
+    return;
+  }
+  std::string line = interpreter + " /c " + sel.paths.work_file_path;
+  const bool ask = (sel.state.options & core::kOptionShift) != 0;
+  // Never run or hand over a cut line: the field takes only what still fits,
+  // and a line that does not fit even without arguments is refused.
+  const std::size_t room = line.size() < core::kTailCommandBytes
+                               ? core::kTailCommandBytes - line.size()
+                               : 0;
+  if (line.size() > core::kTailCommandBytes || (ask && room == 0) ||
+      copy_file(sel, path, sel.paths.work_file_path) != 1) {
+    show_message(sel, kNoWorkFile);
+    back_to_list(sel);
+    return;
+  }
+
+  if (sel.state.options & core::kOptionGrph) append_pause(sel);
+
+  if (ask) {
+    console::save_region(con, 16, 14, 79, 16);
+    console::draw_box(con, 15, 13, 78, 15, 0x81, 0xA1, 0);
+    console::put_text(con, 16, 14, kArgumentPrompt, 4, 4);
+    console::set_cursor_visible(con, 1);
+    // room counts the blank before the typed text; the field's last byte
+    // is its terminator.
+    const auto field = static_cast<std::uint16_t>(std::min<std::size_t>(kArgumentField, room));
+    if (console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, 0) == 0) {
+      back_to_list(sel);
+      console::restore_region(con);
+      console::set_cursor_visible(con, 0);
+      return;
+    }
+    line += arguments.data();
+  }
+
+  core::console_teardown(sel);
+  if (sel.state.options & core::kOptionCtrl) {
+    std::vector<std::string> argv = {"/c", sel.paths.work_file_path};
+    for (auto& w : words_of(arguments.data())) argv.push_back(std::move(w));
+    (void)sel.machine().files.exec_overlay(interpreter, argv);
+  } else {
+    core::store_state(sel, core::kStateBytes);
+    core::hand_over(sel, line);
+  }
+  sel.machine().process.end(1);
+}
+
+std::int16_t copy_file(core::Selector& sel, std::string_view source,
+                       std::string_view destination) {
+  auto& con = sel.console;
+  auto& files = sel.machine().files;
+  const auto block = console::dos_alloc_up_to(con, kCopyBlockParagraphs);
+  if (!block) return 0;
+  auto give_back = [&] { console::dos_free_segment(con, block->segment); };
+  if (block->paragraphs <= kSmallestCopyBlock) {
+    give_back();
+    return 0;
+  }
+  dos::FindContext search;
+  const auto found = files.find_first(source, dos::kHidden | dos::kSystem | dos::kDirectory, search);
+  if (!found.ok()) {
+    give_back();
+    return 0;
+  }
+  const auto in = files.open(source, dos::kRead);
+  if (!in.ok()) {
+    give_back();
+    return 0;
+  }
+  // A read-only work copy could be neither extended nor replaced nor deleted
+  // at the next start, so the copy never keeps that bit.
+  const auto attribute = static_cast<std::uint8_t>(found.value.attribute & ~dos::kReadOnly);
+  const auto out = files.create(destination, attribute);
+  if (!out.ok()) {
+    files.close(in.value);
+    give_back();
+    return 0;
+  }
+  auto bytes = con.machine.memory.bytes(block->segment);
+  const std::size_t chunk = std::min<std::size_t>(block->paragraphs, bytes.size());
+  for (;;) {
+    const auto got = files.read(in.value, bytes.first(chunk));
+    if (!got.ok()) {
+      files.close(out.value);
+      files.close(in.value);
+      give_back();
+      return 0;
+    }
+    if (got.value == 0) {
+      const auto stamp = files.get_file_time(in.value);
+      if (stamp.ok()) (void)files.set_file_time(out.value, stamp.value);
+      files.close(in.value);
+      files.close(out.value);
+      give_back();
+      return 1;
+    }
+    const auto put = files.write(out.value, bytes.first(got.value));
+    if (!put.ok()) {
+      files.close(out.value);
+      files.close(in.value);
+      give_back();
+      return 0;
+    }
+    if (put.value < got.value) {
+      // A full disk: no partial copy may stay behind.
+      files.close(out.value);
+      (void)files.set_attributes(destination, 0);
+      (void)files.remove(destination);
+      files.close(in.value);
+      give_back();
+      return -1;
+    }
+  }
+}
+
+}  // namespace kumo::actions

@@ -1,0 +1,107 @@
+#include "actions/view_edit.h"
+
+#include <algorithm>
+#include <array>
+
+#include "actions/message_box.h"
+#include "catalog/list_screen.h"
+#include "catalog/scan.h"
+#include "catalog/sort.h"
+#include "console/console_kit.h"
+#include "console/environment.h"
+#include "console/key_access.h"
+#include "console/line_editor.h"
+#include "console/region.h"
+#include "console/text_mode_file.h"
+#include "console/text_screen.h"
+#include "core/console_setup.h"
+#include "core/loader_link.h"
+#include "core/selector.h"
+
+namespace kumo::actions {
+
+namespace {
+
+// "rem KUMOが勝手に作りました(^^"
+constexpr std::string_view kEmptySlotTemplate =
+    "rem KUMO\x82\xaa\x8f\x9f\x8e\xe8\x82\xc9\x8d\xec\x82\xe8\x82\xdc\x82\xb5\x82\xbd(^^\n"
+    "echo off\n"
+    "cls\n"
+    "echo KUMO\x82\xaa\x8f\x9f\x8e\xe8\x82\xc9\x8d\xec\x82\xe8\x82\xdc\x82\xb5\x82\xbd(^^\n";
+constexpr std::string_view kNewFileTemplate = "rem \necho off\ncls\n";
+constexpr std::string_view kNewNamePrompt = "Creat New! What's Name?";
+constexpr std::uint16_t kNameField = 13;
+
+void back_to_list(core::Selector& sel) {
+  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row + 4);
+}
+
+// After a message over the new-file pop-up only that pop-up's cells come
+// back; the list is read and drawn again, so the new file shows too.
+void redraw_list(core::Selector& sel) {
+  catalog::draw_frame(sel);
+  catalog::scan_catalog(sel);
+  if (sel.state.sort_mode != core::kDirectoryOrder) catalog::sort_catalog(sel);
+  catalog::draw_page(sel, 0);
+}
+
+}  // namespace
+
+void view_or_edit(core::Selector& sel, const std::string& path) {
+  const bool edit = (sel.state.options & core::kOptionShift) != 0 ||
+                    sel.state.command == core::kNewBatch;
+  std::string program;
+  if (console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program) == 0) {
+    show_message(sel, edit ? kNoEditor : kNoPager);
+    if (sel.state.command == core::kNewBatch) redraw_list(sel);
+    back_to_list(sel);
+    return;
+  }
+  const std::string line = program + " " + path;
+  // A cut line would name another file: such a line is never handed over.
+  if (line.size() > core::kTailCommandBytes) {
+    console::beep(sel.console);
+    if (sel.state.command == core::kNewBatch) redraw_list(sel);
+    back_to_list(sel);
+    return;
+  }
+  core::store_state(sel, core::kStateBytes);
+  core::console_teardown(sel);
+  core::hand_over(sel, line);
+  sel.machine().process.end(0);
+}
+
+void prompt_new_name(core::Selector& sel, const std::string& directory) {
+  auto& con = sel.console;
+  std::array<char, kNameField + 1> name{};
+  std::copy_n("BatTmp.bat", 10, name.begin());
+  console::save_region(con, 16, 14, 38, 16);
+  console::draw_box(con, 15, 13, 37, 15, 0x81, 0xA1, 0);
+  console::put_text(con, 16, 14, kNewNamePrompt, 4, 4);
+  const auto accepted = console::edit_line(con, 17, 15, name.data(), kNameField, 0, 0);
+  const std::string typed(name.data());
+  // An empty name would name the directory itself: taken as a cancel.
+  if (accepted == 0 || typed.find_first_not_of(' ') == std::string::npos) {
+    console::restore_region(con);
+    console::set_cursor_visible(con, 0);
+    return;
+  }
+  const std::string path = directory + typed;
+  write_template(sel, path);
+  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row - 4);
+  view_or_edit(sel, path);
+}
+
+void write_template(core::Selector& sel, const std::string& path) {
+  auto& files = sel.machine().files;
+  // Created only when no such file exists: a file of the user's under this
+  // name, kumotmp.bat included, is never written over.
+  const auto created = files.create_new(path, 0);
+  if (!created.ok()) return;
+  const bool new_file = sel.state.command == core::kNewBatch;
+  (void)console::write_text(sel.console, created.value,
+                            new_file ? kNewFileTemplate : kEmptySlotTemplate);
+  files.close(created.value);
+}
+
+}  // namespace kumo::actions

@@ -1,0 +1,236 @@
+#include "platform/posix/dos_path.h"
+
+#include <sys/stat.h>
+
+#include <iterator>
+
+namespace kumo::platform::posix {
+
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::optional<std::uint8_t> drive_letter(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return std::nullopt;
+  const char c = path[0];
+  if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A');
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a');
+  return std::nullopt;
+}
+
+std::filesystem::path settle_root(const std::filesystem::path& given) {
+  std::error_code ec;
+  std::filesystem::path root = std::filesystem::absolute(given, ec);
+  if (ec) root = given;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(root, ec);
+  root = ec ? root.lexically_normal() : canonical;
+  // "/tmp/x/" would keep an empty last component and spoil comparisons.
+  while (!root.has_filename() && root != root.root_path()) root = root.parent_path();
+  return root;
+}
+
+// The host names from root down to path, when path lies within root.
+std::optional<std::vector<std::string>> below(const std::filesystem::path& root,
+                                              const std::filesystem::path& path) {
+  const std::filesystem::path relative = path.lexically_normal().lexically_relative(root);
+  if (relative.empty()) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& part : relative) {
+    if (part == "..") return std::nullopt;
+    if (part == "." || part.empty()) continue;
+    names.push_back(part.string());
+  }
+  return names;
+}
+
+}  // namespace
+
+DosPaths::DosPaths(const DriveMap& drives) {
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (drives.roots[i]) roots_[i] = settle_root(*drives.roots[i]);
+  }
+
+  if (!drives.current.empty()) {
+    std::string_view rest = drives.current;
+    const std::uint8_t drive = drive_letter(rest).value_or(2);
+    if (drive_letter(rest)) rest.remove_prefix(2);
+    if (roots_[drive]) {
+      const Location at = walk(drive, {}, rest);
+      if (at.exists() && at.is_directory) {
+        if (auto names = below(*roots_[drive], at.host_path())) {
+          current_drive_ = drive;
+          current_ = std::move(*names);
+          return;
+        }
+      }
+    }
+  }
+
+  // The drive whose directory holds the working directory most closely.
+  std::error_code ec;
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  std::ptrdiff_t best_depth = -1;
+  for (std::size_t i = 0; i < roots_.size() && !ec; ++i) {
+    if (!roots_[i]) continue;
+    auto names = below(*roots_[i], cwd);
+    const std::ptrdiff_t depth = std::distance(roots_[i]->begin(), roots_[i]->end());
+    if (names && depth > best_depth) {
+      best_depth = depth;
+      current_drive_ = static_cast<std::uint8_t>(i);
+      current_ = std::move(*names);
+    }
+  }
+  if (best_depth >= 0) return;
+  current_.clear();
+  current_drive_ = 2;
+  if (roots_[2]) return;
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (roots_[i]) {
+      current_drive_ = static_cast<std::uint8_t>(i);
+      return;
+    }
+  }
+}
+
+std::filesystem::path DosPaths::join(std::uint8_t drive,
+                                     const std::vector<std::string>& below_root) const {
+  std::filesystem::path path = *roots_[drive];
+  for (const auto& name : below_root) path /= name;
+  return path;
+}
+
+std::optional<DosPaths::Found> DosPaths::lookup(const std::filesystem::path& directory,
+                                                std::string_view component) {
+  if (component.empty() || has_wildcards(component)) return std::nullopt;
+  for (char c : component) {
+    if (static_cast<std::uint8_t>(c) < 0x20) return std::nullopt;
+  }
+  // The host's own name needs no listing of the directory.
+  struct stat st {};
+  if (::stat((directory / std::string(component)).c_str(), &st) == 0) {
+    return Found{std::string(component), S_ISDIR(st.st_mode)};
+  }
+  auto entries = names_.list(directory);
+  if (!entries) return std::nullopt;
+  const DosEntry* entry = DosNames::match(*entries, component);
+  if (entry == nullptr) return std::nullopt;
+  return Found{entry->host_name, entry->directory};
+}
+
+Location DosPaths::walk(std::uint8_t drive, std::vector<std::string> below_root,
+                        std::string_view rest) {
+  Location at{.drive = drive};
+  for (;;) {
+    while (!rest.empty() && is_separator(rest.front())) rest.remove_prefix(1);
+    const std::filesystem::path directory = join(drive, below_root);
+    if (rest.empty()) {
+      at.directory = directory;
+      at.is_directory = true;
+      return at;
+    }
+    // One component, up to a separator that is not the second byte of a pair.
+    std::size_t end = 0;
+    std::vector<std::size_t> inner;  // backslashes that end a pair
+    while (end < rest.size() && !is_separator(rest[end])) {
+      if (end + 1 < rest.size() && is_sjis_lead(static_cast<std::uint8_t>(rest[end])) &&
+          is_sjis_trail(static_cast<std::uint8_t>(rest[end + 1]))) {
+        if (rest[end + 1] == '\\') inner.push_back(end + 1);
+        end += 2;
+      } else {
+        ++end;
+      }
+    }
+    const std::string_view part = rest.substr(0, end);
+    const bool final = end == rest.size();
+    if (part == "." || part == "..") {
+      if (part == ".." && !below_root.empty()) below_root.pop_back();
+      rest.remove_prefix(end);
+      continue;
+    }
+    if (auto found = lookup(directory, part); found && (final || found->directory)) {
+      if (final) {
+        at.directory = directory;
+        at.last = std::string(part);
+        at.host_name = std::move(found->host_name);
+        at.is_directory = found->directory;
+        return at;
+      }
+      below_root.push_back(std::move(found->host_name));
+      rest.remove_prefix(end);
+      continue;
+    }
+    // Read as Shift_JIS the component names nothing; a UTF-8 host name may
+    // end where a pair seemed to take the backslash.
+    bool descended = false;
+    for (auto cut = inner.rbegin(); cut != inner.rend() && !descended; ++cut) {
+      if (auto piece = lookup(directory, rest.substr(0, *cut)); piece && piece->directory) {
+        below_root.push_back(std::move(piece->host_name));
+        rest.remove_prefix(*cut);
+        descended = true;
+      }
+    }
+    if (descended) continue;
+    if (!final) {
+      at.error = dos::kPathNotFound;
+      return at;
+    }
+    at.directory = directory;
+    at.last = std::string(part);
+    return at;
+  }
+}
+
+Location DosPaths::locate(std::string_view dos_path) {
+  std::uint8_t drive = current_drive_;
+  if (auto letter = drive_letter(dos_path)) {
+    drive = *letter;
+    dos_path.remove_prefix(2);
+  }
+  if (!roots_[drive]) return Location{.error = dos::kInvalidDrive, .drive = drive};
+  const bool relative = dos_path.empty() || !is_separator(dos_path.front());
+  // Other drives have no current directory of their own here: their root.
+  std::vector<std::string> start;
+  if (relative && drive == current_drive_) start = current_;
+  return walk(drive, std::move(start), dos_path);
+}
+
+std::optional<std::filesystem::path> DosPaths::resolve(std::string_view dos_path) {
+  const Location at = locate(dos_path);
+  if (!at.exists()) return std::nullopt;
+  return at.host_path();
+}
+
+std::string DosPaths::host_word(std::string_view word) {
+  if (word.empty() || word.front() == '/') return std::string(word);
+  auto path = resolve(word);
+  return path ? path->string() : std::string(word);
+}
+
+dos::Result<std::string> DosPaths::current_directory() {
+  if (!roots_[current_drive_]) return {.error = dos::kInvalidDrive};
+  std::string out{static_cast<char>('A' + current_drive_), ':', '\\'};
+  std::filesystem::path directory = *roots_[current_drive_];
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    auto entries = names_.list(directory);
+    if (!entries) return {.error = dos::kPathNotFound};
+    const DosEntry* entry = nullptr;
+    for (const auto& e : *entries) {
+      if (e.host_name == current_[i]) entry = &e;
+    }
+    if (entry == nullptr) return {.error = dos::kPathNotFound};
+    if (i > 0) out += '\\';
+    out += entry->dos_name;
+    directory /= current_[i];
+  }
+  return {.value = out};
+}
+
+std::optional<std::filesystem::path> resolve_dos_path(std::string_view dos_path,
+                                                      const DriveMap& drives) {
+  DosPaths paths(drives);
+  return paths.resolve(dos_path);
+}
+
+}  // namespace kumo::platform::posix

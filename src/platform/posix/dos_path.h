@@ -1,0 +1,88 @@
+#pragma once
+// DOS paths over host directories: drive letters name host directories, a
+// path component names a host entry by its own name or by its DOS name, and
+// the current directory is kept in DOS terms.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_types.h"
+#include "platform/posix/dos_name.h"
+
+namespace kumo::platform::posix {
+
+struct DriveMap {
+  // The host directory of each drive, A: first. C: is the host's root unless
+  // set otherwise; a drive without a directory is not mapped.
+  std::array<std::optional<std::filesystem::path>, 26> roots = {std::nullopt, std::nullopt,
+                                                                std::filesystem::path("/")};
+  // The current DOS directory, "C:\\HOME\\ME"; empty: the host's working
+  // directory, on the drive whose directory holds it most closely.
+  std::string current;
+};
+
+// Where a DOS path leads: the host directory that holds its last component,
+// that component as given and the host entry it names, when there is one.
+struct Location {
+  std::uint16_t error = dos::kOk;  // 3: a directory on the way is missing; 15: drive not mapped
+  std::uint8_t drive = 0;          // 0 for A:
+  std::filesystem::path directory{};
+  std::string last{};                      // empty when the path names a directory ("A:\\")
+  std::optional<std::string> host_name{};  // the existing entry named by last
+  bool is_directory = false;               // of that entry, or true when last is empty
+
+  bool exists() const { return error == dos::kOk && (last.empty() || host_name); }
+  std::filesystem::path host_path() const { return host_name ? directory / *host_name : directory; }
+};
+
+// Resolves DOS paths (Shift_JIS bytes; '\\' and '/' separate, but a '\\'
+// that ends a Shift_JIS pair belongs to it unless only the split reading
+// names existing directories, as host paths in UTF-8 need).
+class DosPaths {
+ public:
+  explicit DosPaths(const DriveMap& drives);
+
+  Location locate(std::string_view dos_path);
+  // The host path of an existing entry.
+  std::optional<std::filesystem::path> resolve(std::string_view dos_path);
+  // A command word in host form: a word that is a DOS path naming an
+  // existing entry becomes its host path. A word that begins with '/' (a
+  // switch such as /c, or already a host path) and a word that names nothing
+  // stay as they are.
+  std::string host_word(std::string_view word);
+
+  // "C:\\HOME\\ME": each component as find shows it.
+  dos::Result<std::string> current_directory();
+  std::uint8_t current_drive() const { return current_drive_; }
+  const std::optional<std::filesystem::path>& root(std::uint8_t drive) const {
+    return roots_[drive];
+  }
+
+  DosNames& names() { return names_; }
+
+ private:
+  struct Found {
+    std::string host_name;
+    bool directory = false;
+  };
+  std::optional<Found> lookup(const std::filesystem::path& directory, std::string_view component);
+  Location walk(std::uint8_t drive, std::vector<std::string> below_root, std::string_view rest);
+  std::filesystem::path join(std::uint8_t drive, const std::vector<std::string>& below_root) const;
+
+  std::array<std::optional<std::filesystem::path>, 26> roots_;
+  std::uint8_t current_drive_ = 2;
+  std::vector<std::string> current_;  // host names below the current drive's root
+  DosNames names_;
+};
+
+// The host path of an existing entry named by a DOS path, for callers that
+// hold no DosPaths (a fresh one gives the names).
+std::optional<std::filesystem::path> resolve_dos_path(std::string_view dos_path,
+                                                      const DriveMap& drives);
+
+}  // namespace kumo::platform::posix

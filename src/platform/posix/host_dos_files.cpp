@@ -1,0 +1,465 @@
+#include "platform/posix/host_dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 28)
+#include <linux/fs.h>
+#include <sys/syscall.h>
+#define KUMO_RENAMEAT2_SYSCALL 1
+#endif
+
+namespace kumo::platform::posix {
+
+namespace {
+
+// DOS error codes that only this layer reports.
+constexpr std::uint16_t kInvalidFunction = 1;
+constexpr std::uint16_t kBadFormat = 11;
+constexpr std::uint16_t kInvalidAccess = 12;
+constexpr std::uint16_t kNotSameDevice = 17;
+
+constexpr std::size_t kMaxSearches = 32;
+constexpr std::size_t kMaxTransfer = 0xFFFF;
+
+std::uint16_t from_errno(int error) {
+  switch (error) {
+    case ENOENT:
+      return dos::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case ENOMEM:
+      return dos::kNotEnoughMemory;
+    case EXDEV:
+      return kNotSameDevice;
+    default:
+      return dos::kAccessDenied;
+  }
+}
+
+// Read-only by its permission bits, so that the superuser sees it too, or
+// because this process may not write it.
+bool read_only(const std::filesystem::path& path, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::uint8_t attributes_of(const std::filesystem::path& path, const struct stat& st) {
+  std::uint8_t attribute = S_ISDIR(st.st_mode) ? dos::kDirectory : dos::kArchive;
+  if (read_only(path, st)) attribute |= dos::kReadOnly;
+  if (path.filename().string().starts_with('.')) attribute |= dos::kHidden;
+  return attribute;
+}
+
+dos::FileTime pack_time(std::time_t when) {
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+    return {.time = 0, .date = (1 << 5) | 1};  // 1980-01-01, the earliest DOS date
+  }
+  if (local.tm_year > 207) return {.time = (23 << 11) | (59 << 5) | 29, .date = 0xFF9F};
+  return {.time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 |
+                                             local.tm_sec / 2),
+          .date = static_cast<std::uint16_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 |
+                                             local.tm_mday)};
+}
+
+std::time_t unpack_time(dos::FileTime stamp) {
+  std::tm local{};
+  local.tm_year = (stamp.date >> 9) + 80;
+  local.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
+  local.tm_mday = stamp.date & 0x1F;
+  local.tm_hour = stamp.time >> 11;
+  local.tm_min = (stamp.time >> 5) & 0x3F;
+  local.tm_sec = (stamp.time & 0x1F) * 2;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    std::size_t more = 0;
+    if (b < 0x80) {
+      more = 0;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      more = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      more = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      more = 3;
+    } else {
+      return false;
+    }
+    if (i + more >= text.size()) return false;
+    for (std::size_t k = 1; k <= more; ++k) {
+      if ((static_cast<std::uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+// A name DOS would accept for a new file: no wildcard, control character or
+// character reserved by DOS (the second byte of a pair may be any).
+bool valid_new_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(name[i]);
+    if (is_sjis_lead(b) && i + 1 < name.size() &&
+        is_sjis_trail(static_cast<std::uint8_t>(name[i + 1]))) {
+      ++i;
+    } else if (b < 0x20 ||
+               std::string_view("*?\"<>|:").find(static_cast<char>(b)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The host name for a name DOS gives: UTF-8 (ASCII included) stays, Shift_JIS
+// becomes UTF-8, bytes that are neither stay as they are.
+std::string new_host_name(std::string_view given) {
+  if (valid_utf8(given)) return std::string(given);
+  if (auto utf8 = cp932_to_utf8(given)) return *utf8;
+  return std::string(given);
+}
+
+// 0 or an errno value. A filesystem without renameat2 gets link and unlink,
+// which cannot replace an existing name either.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef KUMO_RENAMEAT2_SYSCALL
+  const long done =
+      ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+  const int done = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#endif
+  if (done == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  if (::unlink(from.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(to.c_str());
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+HostDosFiles::HostDosFiles(const DriveMap& drives) : paths_(drives) {}
+
+HostDosFiles::~HostDosFiles() {
+  for (const auto& [handle, fd] : handles_) ::close(fd);
+}
+
+std::optional<std::uint16_t> HostDosFiles::free_handle() const {
+  std::uint16_t handle = kFirstHandle;
+  for (const auto& [used, fd] : handles_) {
+    if (used != handle) break;
+    ++handle;
+  }
+  if (handle >= kFirstHandle + kMaxHandles) return std::nullopt;
+  return handle;
+}
+
+int HostDosFiles::descriptor(std::uint16_t handle) const {
+  auto it = handles_.find(handle);
+  return it == handles_.end() ? -1 : it->second;
+}
+
+dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_t mode) {
+  const std::uint8_t access = mode & 0x07;  // sharing and inheritance bits mean nothing here
+  if (access > dos::kReadWrite) return {.error = kInvalidAccess};
+  const Location at = paths_.locate(path);
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists()) return {.error = dos::kFileNotFound};
+  const std::filesystem::path host = at.host_path();
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return {.error = from_errno(errno)};
+  if (!S_ISREG(st.st_mode)) return {.error = dos::kAccessDenied};
+  if (access != dos::kRead && read_only(host, st)) return {.error = dos::kAccessDenied};
+  const auto handle = free_handle();
+  if (!handle) return {.error = dos::kTooManyOpenFiles};
+  const int flags = access == dos::kRead ? O_RDONLY : access == dos::kWrite ? O_WRONLY : O_RDWR;
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return {.error = from_errno(errno)};
+  handles_[*handle] = fd;
+  return {.value = *handle};
+}
+
+dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_t attribute,
+                                              bool only_new) {
+  const Location at = paths_.locate(path);
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (at.last.empty() || (attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0) {
+    return {.error = dos::kAccessDenied};
+  }
+  std::filesystem::path host;
+  if (at.host_name) {
+    if (only_new) return {.error = dos::kFileExists};
+    if (at.is_directory) return {.error = dos::kAccessDenied};
+    host = at.host_path();
+    struct stat st {};
+    if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) {
+      return {.error = dos::kAccessDenied};
+    }
+  } else {
+    if (!valid_new_name(at.last)) return {.error = dos::kPathNotFound};
+    host = at.directory / new_host_name(at.last);
+  }
+  const auto handle = free_handle();
+  if (!handle) return {.error = dos::kTooManyOpenFiles};
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (only_new ? O_EXCL : O_TRUNC);
+  const int fd = ::open(host.c_str(), flags, 0666);
+  if (fd < 0)
+    return {.error = errno == EEXIST ? std::uint16_t{dos::kFileExists} : from_errno(errno)};
+  // The handle stays writable, as on DOS; only later opens are refused.
+  struct stat st {};
+  if ((attribute & dos::kReadOnly) != 0 && ::fstat(fd, &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07555);
+  }
+  handles_[*handle] = fd;
+  return {.value = *handle};
+}
+
+dos::Result<std::uint16_t> HostDosFiles::create(std::string_view path, std::uint8_t attribute) {
+  return make(path, attribute, false);
+}
+
+dos::Result<std::uint16_t> HostDosFiles::create_new(std::string_view path, std::uint8_t attribute) {
+  return make(path, attribute, true);
+}
+
+dos::Result<std::uint16_t> HostDosFiles::read(std::uint16_t handle,
+                                              std::span<std::uint8_t> buffer) {
+  const int fd = descriptor(handle);
+  if (fd < 0) return {.error = dos::kInvalidHandle};
+  const std::size_t want = std::min(buffer.size(), kMaxTransfer);
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t n = ::read(fd, buffer.data() + got, want - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (got > 0) break;
+      return {.error = errno == EBADF || errno == EISDIR ? dos::kAccessDenied : dos::kReadFault};
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return {.value = static_cast<std::uint16_t>(got)};
+}
+
+dos::Result<std::uint16_t> HostDosFiles::write(std::uint16_t handle,
+                                               std::span<const std::uint8_t> bytes) {
+  const int fd = descriptor(handle);
+  if (fd < 0) return {.error = dos::kInvalidHandle};
+  if (bytes.empty()) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || ::ftruncate(fd, at) != 0) return {.error = dos::kAccessDenied};
+    return {.value = 0};
+  }
+  const std::size_t want = std::min(bytes.size(), kMaxTransfer);
+  std::size_t put = 0;
+  while (put < want) {
+    const ssize_t n = ::write(fd, bytes.data() + put, want - put);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A full disk is a short count, not an error.
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || put > 0) break;
+      return {.error = errno == EBADF ? dos::kAccessDenied : dos::kWriteFault};
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  return {.value = static_cast<std::uint16_t>(put)};
+}
+
+dos::Result<std::uint32_t> HostDosFiles::seek(std::uint16_t handle, std::int32_t offset,
+                                              std::uint8_t origin) {
+  const int fd = descriptor(handle);
+  if (fd < 0) return {.error = dos::kInvalidHandle};
+  int whence = SEEK_SET;
+  switch (origin) {
+    case dos::kFromStart:
+      whence = SEEK_SET;
+      break;
+    case dos::kFromCurrent:
+      whence = SEEK_CUR;
+      break;
+    case dos::kFromEnd:
+      whence = SEEK_END;
+      break;
+    default:
+      return {.error = kInvalidFunction};
+  }
+  const off_t at = ::lseek(fd, offset, whence);
+  if (at < 0) return {.error = kInvalidFunction};
+  return {.value = static_cast<std::uint32_t>(at)};
+}
+
+std::uint16_t HostDosFiles::close(std::uint16_t handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return dos::kInvalidHandle;
+  ::close(it->second);
+  handles_.erase(it);
+  return dos::kOk;
+}
+
+dos::Result<dos::FileTime> HostDosFiles::get_file_time(std::uint16_t handle) {
+  const int fd = descriptor(handle);
+  if (fd < 0) return {.error = dos::kInvalidHandle};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {.error = dos::kAccessDenied};
+  return {.value = pack_time(st.st_mtime)};
+}
+
+std::uint16_t HostDosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
+  const int fd = descriptor(handle);
+  if (fd < 0) return dos::kInvalidHandle;
+  const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                             {.tv_sec = unpack_time(stamp), .tv_nsec = 0}};
+  return ::futimens(fd, times) == 0 ? dos::kOk : dos::kAccessDenied;
+}
+
+dos::Result<std::uint8_t> HostDosFiles::get_attributes(std::string_view path) {
+  const Location at = paths_.locate(path);
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists()) return {.error = dos::kFileNotFound};
+  const std::filesystem::path host = at.host_path();
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return {.error = from_errno(errno)};
+  return {.value = attributes_of(host, st)};
+}
+
+std::uint16_t HostDosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
+  const Location at = paths_.locate(path);
+  if (at.error != dos::kOk) return at.error;
+  if (!at.exists()) return dos::kFileNotFound;
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0) return dos::kAccessDenied;
+  const std::filesystem::path host = at.host_path();
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return from_errno(errno);
+  const mode_t mode = st.st_mode & 07777;
+  const mode_t wanted = (attribute & dos::kReadOnly) != 0 ? mode & 07555 : mode | S_IWUSR;
+  if (wanted != mode && ::chmod(host.c_str(), wanted) != 0) return from_errno(errno);
+  return dos::kOk;
+}
+
+std::uint16_t HostDosFiles::remove(std::string_view path) {
+  const Location at = paths_.locate(path);
+  if (at.error != dos::kOk) return at.error;
+  if (!at.exists()) return dos::kFileNotFound;
+  if (at.is_directory) return dos::kAccessDenied;
+  const std::filesystem::path host = at.host_path();
+  struct stat st {};
+  if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) return dos::kAccessDenied;
+  return ::unlink(host.c_str()) == 0 ? std::uint16_t{dos::kOk} : from_errno(errno);
+}
+
+std::uint16_t HostDosFiles::rename(std::string_view from, std::string_view to) {
+  const Location source = paths_.locate(from);
+  if (source.error != dos::kOk) return source.error;
+  if (source.last.empty()) return dos::kAccessDenied;
+  if (!source.host_name) return dos::kFileNotFound;
+  const Location target = paths_.locate(to);
+  if (target.error != dos::kOk) return target.error;
+  if (target.drive != source.drive) return kNotSameDevice;
+  // Also the source itself under another spelling: DOS refuses that too.
+  if (target.last.empty() || target.host_name) return dos::kAccessDenied;
+  if (!valid_new_name(target.last)) return dos::kPathNotFound;
+  const int error =
+      rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
+  if (error == 0) return dos::kOk;
+  return error == EEXIST ? std::uint16_t{dos::kAccessDenied} : from_errno(error);
+}
+
+dos::FindData HostDosFiles::take(std::uint32_t search) {
+  auto it = searches_.find(search);
+  dos::FindData data = std::move(it->second.found[it->second.next++]);
+  // A search is dropped as soon as it has nothing left, so that searches
+  // nobody continues (a lookup of one file) hold nothing.
+  if (it->second.next == it->second.found.size()) searches_.erase(it);
+  return data;
+}
+
+dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
+                                                    std::uint8_t attribute,
+                                                    dos::FindContext& context) {
+  searches_.erase(context.id);
+  const Location at = paths_.locate(pattern);
+  if (at.error != dos::kOk) return {.error = at.error};
+  auto entries = paths_.names().list(at.directory);
+  if (!entries) return {.error = dos::kPathNotFound};
+
+  Search search;
+  const bool wild = has_wildcards(at.last);
+  for (const auto& entry : *entries) {
+    if (wild ? !matches_pattern(at.last, entry.dos_name)
+             : !at.host_name || entry.host_name != *at.host_name) {
+      continue;
+    }
+    const std::filesystem::path host = at.directory / entry.host_name;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    const std::uint8_t found = attributes_of(host, st);
+    if ((found & dos::kDirectory) != 0 && (attribute & dos::kDirectory) == 0) continue;
+    if ((found & dos::kHidden) != 0 && (attribute & dos::kHidden) == 0) continue;
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    search.found.push_back(
+        {.name = entry.dos_name,
+         .attribute = found,
+         .stamp = pack_time(st.st_mtime),
+         .size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
+  }
+  if (search.found.empty()) return {.error = dos::kNoMoreFiles};
+
+  if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+  if (++last_search_ == 0) ++last_search_;
+  context.id = last_search_;
+  searches_[context.id] = std::move(search);
+  return {.value = take(context.id)};
+}
+
+dos::Result<dos::FindData> HostDosFiles::find_next(dos::FindContext& context) {
+  if (!searches_.contains(context.id)) return {.error = dos::kNoMoreFiles};
+  return {.value = take(context.id)};
+}
+
+dos::Result<std::string> HostDosFiles::current_directory() {
+  return paths_.current_directory();
+}
+
+std::uint16_t HostDosFiles::exec_overlay(std::string_view program,
+                                         const std::vector<std::string>& arguments) {
+  const auto resolved = paths_.resolve(program);
+  std::vector<std::string> words{resolved ? resolved->string() : std::string(program)};
+  for (const auto& argument : arguments) words.push_back(paths_.host_word(argument));
+  std::vector<char*> argv;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(words.front().c_str(), argv.data());
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return dos::kFileNotFound;
+    case ENOEXEC:
+      return kBadFormat;
+    case ENOMEM:
+    case E2BIG:
+      return dos::kNotEnoughMemory;
+    default:
+      return dos::kAccessDenied;
+  }
+}
+
+}  // namespace kumo::platform::posix

@@ -1,0 +1,82 @@
+#pragma once
+// The DOS file services over host directories.
+//
+// Drives map to host directories (DriveMap). Find first/next lists a
+// snapshot taken at find first, in the order of the host names' bytes.
+// Attributes have these host forms: read-only = no write permission (also
+// for the superuser, who could write anyway), hidden = a name that begins
+// with '.', archive = every file; system and volume label bits have none, and
+// neither has the hidden bit given to create. Handles are 5 and up (0 to 4
+// belong to DOS's standard devices and are not served here).
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/posix/dos_path.h"
+
+namespace kumo::platform::posix {
+
+class HostDosFiles final : public platform::DosFiles {
+ public:
+  static constexpr std::uint16_t kFirstHandle = 5;
+  static constexpr std::size_t kMaxHandles = 64;
+
+  explicit HostDosFiles(const DriveMap& drives = {});
+  ~HostDosFiles() override;
+  HostDosFiles(const HostDosFiles&) = delete;
+  HostDosFiles& operator=(const HostDosFiles&) = delete;
+
+  dos::Result<std::uint16_t> open(std::string_view path, std::uint8_t mode) override;
+  dos::Result<std::uint16_t> create(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<std::uint16_t> create_new(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<std::uint16_t> read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
+  // An empty write cuts the file at the handle's position, as on DOS.
+  dos::Result<std::uint16_t> write(std::uint16_t handle,
+                                   std::span<const std::uint8_t> bytes) override;
+  dos::Result<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset,
+                                  std::uint8_t origin) override;
+  std::uint16_t close(std::uint16_t handle) override;
+  // Local time, from and onto the host's modification time.
+  dos::Result<dos::FileTime> get_file_time(std::uint16_t handle) override;
+  std::uint16_t set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
+  dos::Result<std::uint8_t> get_attributes(std::string_view path) override;
+  // Only the read-only bit changes anything: clearing it gives the owner
+  // write permission back.
+  std::uint16_t set_attributes(std::string_view path, std::uint8_t attribute) override;
+  std::uint16_t remove(std::string_view path) override;
+  // Within one drive; a file or directory may move to another directory.
+  std::uint16_t rename(std::string_view from, std::string_view to) override;
+  dos::Result<dos::FindData> find_first(std::string_view pattern, std::uint8_t attribute,
+                                        dos::FindContext& context) override;
+  dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
+  dos::Result<std::string> current_directory() override;
+  // execv of the program with its arguments in host form (DosPaths::host_word;
+  // the program is translated whatever its first byte). Returns only on failure.
+  std::uint16_t exec_overlay(std::string_view program,
+                             const std::vector<std::string>& arguments) override;
+
+  DosPaths& paths() { return paths_; }
+
+ private:
+  struct Search {
+    std::vector<dos::FindData> found;
+    std::size_t next = 0;
+  };
+  dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, bool only_new);
+  std::optional<std::uint16_t> free_handle() const;
+  int descriptor(std::uint16_t handle) const;
+  dos::FindData take(std::uint32_t search);
+
+  DosPaths paths_;
+  std::map<std::uint16_t, int> handles_;
+  std::map<std::uint32_t, Search> searches_;
+  std::uint32_t last_search_ = 0;
+};
+
+}  // namespace kumo::platform::posix
