@@ -90,7 +90,7 @@ TEST_F(ErrorlevelCheck, ReportsEachBlockOnItsRow) {
   };
   for (const auto& c : cases) {
     const auto rows = check(c.body);
-    EXPECT_EQ(rows[0], "A:\\BAT\\T.BAT") << c.name;
+    EXPECT_EQ(rows[0], std::string(19, ' ') + "A:\\BAT\\T.BAT") << c.name;  // from column 20
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 4), c.rows) << c.name;
   }
 }

@@ -1,0 +1,346 @@
+#include "input/key_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "console/text_screen.h"
+#include "core/console_setup.h"
+#include "core/selector.h"
+#include "platform/sim/sim_machine.h"
+
+namespace kumo::input {
+namespace {
+
+constexpr std::uint16_t kBeep = 0xA000;
+constexpr std::uint16_t kClick = 0x1500;
+constexpr std::int16_t kNames = core::kFileNameWindow;
+constexpr std::int16_t kComments = core::kCommentWindow;
+// Written into the fields a key must not touch.
+constexpr std::int16_t kUntouched = -1;
+
+constexpr std::uint16_t kUp = 0x3A00;
+constexpr std::uint16_t kDown = 0x3D00;
+constexpr std::uint16_t kRight = 0x3C00;
+constexpr std::uint16_t kLeft = 0x3B00;
+constexpr std::uint16_t kReturn = 0x1C0D;
+constexpr std::uint16_t kHelp = 0x3F00;
+
+std::string hex_run(const char* byte, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i == 0 ? "" : " ") + std::string(byte);
+  return out;
+}
+
+// The attributes of a list row, with or without the bar of one window.
+std::string list_row(std::int16_t bar_window) {
+  const std::string names = bar_window == kNames ? hex_run("A5", 12) : hex_run("E1", 12);
+  const std::string comments = bar_window == kComments ? hex_run("E5", 64) : hex_run("E1", 64);
+  return "E1 " + names + " E1 E1 " + comments + " E1";
+}
+
+// 25 lines; the screen cleared by the console set-up, so every list cell is
+// E1h until the bar paints it.
+struct KeyMap : ::testing::Test {
+  sim::SimMachine sim;
+  core::Selector sel{sim.machine()};
+  core::SelectorState& state = sel.state;
+
+  void SetUp() override {
+    core::console_setup(sel);
+    sel.geometry = {25, 23, 20};
+    catalogue(45);
+    state.command = kUntouched;
+    state.options = kUntouched;
+    state.action_window = kUntouched;
+    state.sort_mode = kUntouched;
+    place(kNames, 4, 0);
+  }
+
+  // The counts a scan leaves for that many entries, 20 a page.
+  void catalogue(int entries) {
+    state.entry_count = static_cast<std::int16_t>(entries);
+    state.last_page = static_cast<std::int16_t>((entries - 1) / 20);
+    state.last_page_rows = static_cast<std::int16_t>(entries - state.last_page * 20);
+  }
+
+  // The cursor where an earlier pass left it, its bar drawn.
+  void place(std::int16_t window, std::int16_t row, std::int16_t page) {
+    draw_highlight(sel, false);
+    state.window = window;
+    state.cursor_row = row;
+    state.page = page;
+    draw_highlight(sel, true);
+    sim.sounds.clear();
+  }
+
+  sim::RunEnd press(std::initializer_list<sim::SimKey> keys) {
+    for (const sim::SimKey& k : keys) sim.push_key(k);
+    return sim::run(sim, [&](platform::Machine&) { read_command(sel); });
+  }
+
+  // The bar on exactly one row of the list, in one window.
+  void expect_bar_only_at(std::int16_t window, std::int16_t row) {
+    for (int r = 4; r <= 23; ++r) {
+      EXPECT_EQ(sim::attr_hex(sim, r), list_row(r == row ? window : 0)) << "row " << r;
+    }
+  }
+};
+
+struct Chosen {
+  const char* what;
+  std::uint16_t code;
+  std::uint8_t shift;
+  std::int16_t window;
+  std::int16_t command;
+  std::int16_t cursor_row;  // from row 10
+  std::int16_t options;
+  std::int16_t action_window;
+  std::int16_t sort_mode;
+  bool bar_stays;
+};
+
+constexpr std::int16_t U = kUntouched;
+const Chosen kChosen[] = {
+    {"SHIFT+UP", kUp, sim::kShift, kNames, 2, 10, U, U, U, true},
+    {"SHIFT+CTRL+E", 0x1205, sim::kShift | sim::kCtrl, kComments, 2, 10, U, U, U, true},
+    {"SHIFT+LEFT", kLeft, sim::kShift, kComments, 2, 10, U, U, U, true},
+    {"SHIFT+CTRL+S", 0x1E13, sim::kShift | sim::kCtrl, kNames, 2, 10, U, U, U, true},
+    {"SHIFT+DOWN", kDown, sim::kShift, kNames, 3, 10, U, U, U, true},
+    {"SHIFT+CTRL+X", 0x2A18, sim::kShift | sim::kCtrl, kComments, 3, 10, U, U, U, true},
+    {"SHIFT+RIGHT", kRight, sim::kShift, kNames, 3, 10, U, U, U, true},
+    {"SHIFT+CTRL+D", 0x1F04, sim::kShift | sim::kCtrl, kComments, 3, 10, U, U, U, true},
+    {"ROLL UP", 0x3600, 0, kNames, 2, 10, U, U, U, false},
+    {"CTRL+R", 0x1312, sim::kCtrl, kComments, 2, 10, U, U, U, false},
+    {"ROLL DOWN", 0x3700, 0, kComments, 3, 10, U, U, U, false},
+    {"SHIFT+ROLL DOWN", 0x3700, sim::kShift, kNames, 3, 10, U, U, U, false},
+    {"CTRL+C", 0x2B03, sim::kCtrl, kNames, 3, 10, U, U, U, false},
+    {"RETURN", kReturn, 0, kNames, 4, 6, 0, kNames, U, true},
+    {"SHIFT+RETURN", kReturn, sim::kShift, kNames, 4, 6, 0x01, kNames, U, true},
+    {"GRPH+CTRL+RETURN, CAPS and kana locked", kReturn,
+     sim::kGrph | sim::kCtrl | sim::kCaps | sim::kKana, kNames, 4, 6, 0x1E, kNames, U, true},
+    {"RETURN in the comment window", kReturn, 0, kComments, 4, 6, 0, kComments, U, true},
+    {"CTRL+M", 0x2F0D, sim::kCtrl, kComments, 4, 6, 0x10, kComments, U, true},
+    {"E", 0x1245, sim::kShift, kComments, 4, 6, 1, kComments, U, true},
+    {"e", 0x1265, 0, kComments, 4, 6, 1, kComments, U, true},
+    {"V", 0x2C56, sim::kShift, kComments, 4, 6, 0, kComments, U, true},
+    {"v", 0x2C76, 0, kComments, 4, 6, 0, kComments, U, true},
+    {"F", 0x2046, sim::kShift, kNames, 8, 10, U, U, 2, true},
+    {"f", 0x2066, 0, kComments, 8, 10, U, U, 2, true},
+    {"f·2", 0x6300, 0, kNames, 8, 10, U, U, 2, true},
+    {"C", 0x2B43, sim::kCaps, kNames, 8, 10, U, U, 3, true},
+    {"c", 0x2B63, 0, kComments, 8, 10, U, U, 3, true},
+    {"f·3", 0x6400, 0, kNames, 8, 10, U, U, 3, true},
+    {"G", 0x2147, sim::kShift, kNames, 9, 10, U, U, 0, true},
+    {"g", 0x2167, 0, kComments, 9, 10, U, U, 0, true},
+    {"f·1", 0x6200, 0, kNames, 9, 10, U, U, 0, true},
+    {"D", 0x1F44, sim::kShift, kNames, 12, 6, U, U, U, true},
+    {"d", 0x1F64, 0, kComments, 12, 6, U, U, U, true},
+    {"f·4", 0x6500, 0, kNames, 12, 6, U, U, U, true},
+    {"R", 0x1352, sim::kShift, kComments, 13, 6, U, U, U, true},
+    {"r", 0x1372, 0, kNames, 13, 6, U, U, U, true},
+    {"f·5", 0x6600, 0, kNames, 13, 6, U, U, U, true},
+    {"N", 0x2E4E, sim::kShift, kNames, 11, 10, U, U, U, true},
+    {"n", 0x2E6E, 0, kComments, 11, 10, U, U, U, true},
+    {"f·6", 0x6700, 0, kNames, 11, 10, U, U, U, true},
+    {"K", 0x244B, sim::kShift, kNames, 10, 6, U, U, U, true},
+    {"k", 0x246B, 0, kComments, 10, 6, U, U, U, true},
+    {"ESC", 0x001B, 0, kNames, 1, 10, U, U, U, false},
+    {"Q with CAPS locked", 0x1051, sim::kCaps, kComments, 1, 10, U, U, U, false},
+    {"q", 0x1071, 0, kNames, 1, 10, U, U, U, false},
+    {"CTRL+q", 0x1071, sim::kCtrl, kComments, 1, 10, U, U, U, false},
+};
+
+// Each key returns at once with what its command needs; the key after it
+// stays queued, and nothing sounds.
+TEST_F(KeyMap, KeysThatChooseACommand) {
+  for (const Chosen& c : kChosen) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    place(c.window, 10, 1);
+    const core::SelectorState before = state;
+    const auto end = press({sim::key(c.code, c.shift), sim::key(kDown)});
+    ASSERT_FALSE(end.ended || end.keys_exhausted);
+    EXPECT_EQ(sim.keys_left(), 1u);
+    EXPECT_EQ(state.command, c.command);
+    EXPECT_EQ(state.cursor_row, c.cursor_row);
+    EXPECT_EQ(state.options, c.options);
+    EXPECT_EQ(state.action_window, c.action_window);
+    EXPECT_EQ(state.sort_mode, c.sort_mode);
+    EXPECT_EQ(state.window, before.window);
+    EXPECT_EQ(state.page, before.page);
+    EXPECT_TRUE(sim.sounds.empty());
+    EXPECT_EQ(sim::attr_hex(sim, 10), list_row(c.bar_stays ? c.window : 0));
+    sim::SimMachine fresh;  // the fixture's machine is reused: drop its queue
+    while (sim.keys_left() > 0) static_cast<void>(sim.machine().keyboard.bios_wait_key());
+  }
+}
+
+struct Leaving {
+  const char* what;
+  std::uint16_t code;
+  std::uint8_t shift;
+  std::int16_t command;
+};
+
+const Leaving kLeaving[] = {
+    {"H", 0x2248, sim::kShift, 7},          {"h", 0x2268, 0, 7},
+    {"f·10", 0x6B00, 0, 7},                 {"SHIFT+f·10", 0x6B00, sim::kShift, 7},
+    {"Z", 0x295A, sim::kShift, 14},         {"z", 0x297A, 0, 14},
+    {"SHIFT+ESC", 0x001B, sim::kShift, 6},  {"SHIFT+Q", 0x1051, sim::kShift, 6},
+    {"SHIFT+CAPS+Q", 0x1051, sim::kShift | sim::kCaps, 6},
+    {"SHIFT+q", 0x1071, sim::kShift, 6},
+};
+
+// The selector goes away for a shell or vz and never comes back to the loop;
+// the stored row is the row index.
+TEST_F(KeyMap, KeysThatLeaveTheSelector) {
+  for (const Leaving& c : kLeaving) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    place(kComments, 10, 1);
+    const auto end = press({sim::key(c.code, c.shift)});
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(state.command, c.command);
+    EXPECT_EQ(state.cursor_row, 6);
+  }
+}
+
+struct Walk {
+  const char* what;
+  int entries;
+  std::int16_t page;
+  std::int16_t window;
+  std::int16_t row;
+  std::uint16_t code;
+  std::uint8_t shift;
+  int presses;
+  std::int16_t to_window;
+  std::int16_t to_row;
+  std::vector<std::uint16_t> sounds;
+};
+
+const std::uint16_t kCtrlE = 0x1205, kCtrlX = 0x2A18, kCtrlD = 0x1F04, kCtrlS = 0x1E13;
+const Walk kWalks[] = {
+    {"down from row 23 of a full page", 45, 0, kNames, 23, kDown, 0, 1, kNames, 23, {kBeep}},
+    {"down to row 23 of a full page", 45, 1, kComments, 22, kDown, 0, 2, kComments, 23,
+     {kClick, kBeep}},
+    {"down onto the end marker of the last page", 45, 2, kNames, 8, kDown, 0, 2, kNames, 9,
+     {kClick, kBeep}},
+    {"down the whole last page", 45, 2, kComments, 4, kDown, 0, 6, kComments, 9,
+     {kClick, kClick, kClick, kClick, kClick, kBeep}},
+    {"below the end marker after paging", 45, 2, kNames, 20, kDown, 0, 1, kNames, 20, {kBeep}},
+    {"full last page: page 0", 40, 0, kNames, 22, kDown, 0, 2, kNames, 23, {kClick, kBeep}},
+    {"full last page: last page", 40, 1, kNames, 22, kDown, 0, 2, kNames, 23, {kClick, kBeep}},
+    {"one entry", 1, 0, kNames, 4, kDown, 0, 3, kNames, 5, {kClick, kBeep, kBeep}},
+    {"CTRL+X", 45, 0, kComments, 10, kCtrlX, sim::kCtrl, 1, kComments, 11, {kClick}},
+    {"CAPS does not page", 45, 0, kNames, 10, kDown, sim::kCaps, 1, kNames, 11, {kClick}},
+    {"up at row 4", 45, 1, kNames, 4, kUp, 0, 1, kNames, 4, {kBeep}},
+    {"up to row 4", 45, 0, kComments, 6, kUp, 0, 3, kComments, 4, {kClick, kClick, kBeep}},
+    {"CTRL+E", 45, 2, kNames, 9, kCtrlE, sim::kCtrl, 1, kNames, 8, {kClick}},
+    {"right", 45, 0, kNames, 12, kRight, 0, 1, kComments, 12, {kClick}},
+    {"right in the comment window", 45, 0, kNames, 12, kRight, 0, 2, kComments, 12,
+     {kClick, kBeep}},
+    {"CTRL+D", 45, 1, kNames, 23, kCtrlD, sim::kCtrl, 1, kComments, 23, {kClick}},
+    {"left", 45, 0, kComments, 5, kLeft, 0, 1, kNames, 5, {kClick}},
+    {"left in the file-name window", 45, 0, kNames, 5, kLeft, 0, 1, kNames, 5, {kBeep}},
+    {"CTRL+S", 45, 2, kComments, 4, kCtrlS, sim::kCtrl, 1, kNames, 4, {kClick}},
+};
+
+// Moves stay on the page: a sound for every key, the bar on one row only,
+// and no command for the main loop.
+TEST_F(KeyMap, CursorMovesWithinThePage) {
+  for (const Walk& w : kWalks) {
+    SCOPED_TRACE(w.what);
+    SetUp();
+    catalogue(w.entries);
+    place(w.window, w.row, w.page);
+    for (int i = 0; i < w.presses; ++i) sim.push_key(sim::key(w.code, w.shift));
+    const auto end = press({});
+    EXPECT_TRUE(end.keys_exhausted);
+    EXPECT_EQ(state.window, w.to_window);
+    EXPECT_EQ(state.cursor_row, w.to_row);
+    EXPECT_EQ(state.page, w.page);
+    EXPECT_EQ(state.command, kUntouched);
+    EXPECT_EQ(sim.sounds, w.sounds);
+    expect_bar_only_at(w.to_window, w.to_row);
+  }
+}
+
+// Keys outside the table, and E and V in the file-name window, change
+// nothing; the pass still paints the bar back.
+TEST_F(KeyMap, KeysWithoutMeaningOnlyRepaintTheBar) {
+  const std::uint16_t keys[] = {0x6800, 0x6900, 0x6A00, 0x1245, 0x1265, 0x2C56, 0x2C76,
+                                0x1D41, 0x3900, 0x0E08};
+  for (const std::uint16_t code : keys) {
+    SCOPED_TRACE(code);
+    SetUp();
+    place(kNames, 15, 1);
+    console::fill_attribute(sel.console, 1, 15, 80, 15, 7, 0);
+    const core::SelectorState before = state;
+    const auto end = press({sim::key(code), sim::key(code, sim::kShift)});
+    EXPECT_TRUE(end.keys_exhausted);
+    EXPECT_EQ(sim.keys_left(), 0u);
+    EXPECT_EQ(state, before);
+    EXPECT_TRUE(sim.sounds.empty());
+    expect_bar_only_at(kNames, 15);
+  }
+}
+
+// Every pass, with a key or without, shows the time and gives the idle call.
+TEST_F(KeyMap, ClockOnEveryPass) {
+  sim.set_clock({1994, 3, 7}, {23, 59, 58, 0});
+  const std::size_t idle_before = sim.idle_calls;
+  const auto end = press({sim::key(0x6800), sim::key(0x6900), sim::key(0x6A00), sim::key(kReturn)});
+  ASSERT_FALSE(end.keys_exhausted);
+  EXPECT_EQ(sim.idle_calls - idle_before, 4u);
+  EXPECT_EQ(sim::text_row(sim, 1).substr(71, 8), "23:59:58");
+  EXPECT_EQ(sim::attr_hex(sim, 1, 72, 79), hex_run("E1", 8));
+}
+
+// The help box is in the variant of the cursor's window and waits for its key.
+TEST_F(KeyMap, HelpShowsTheVariantOfTheWindow) {
+  for (const std::int16_t window : {kNames, kComments}) {
+    SCOPED_TRACE(window);
+    SetUp();
+    place(window, 12, 0);
+    const auto end = press({sim::key(kHelp)});
+    EXPECT_TRUE(end.keys_exhausted);
+    EXPECT_EQ(sim::text_row(sim, 4).substr(15, 13), "Help Message!");
+    const std::string heading = window == kNames ? "<ファイル名窓・実行>" : "<コメント窓>";
+    EXPECT_EQ(sim::text_row(sim, 10).substr(16, heading.size()), heading);
+  }
+}
+
+// The key after HELP closes the help and does nothing else, whatever it is;
+// the list comes back as it was, bar included, and the loop goes on.
+TEST_F(KeyMap, KeyThatClosesTheHelpIsDiscarded) {
+  const std::uint16_t closing[] = {kHelp, 0x1F44, 0x001B, kDown, 0x2248};
+  for (const std::uint16_t code : closing) {
+    SCOPED_TRACE(code);
+    SetUp();
+    place(kComments, 7, 1);
+    for (int row = 4; row <= 23; ++row) {
+      console::put_string(sel.console, 16, static_cast<std::uint16_t>(row), "BATCH COMMENT");
+    }
+    std::vector<std::string> texts;
+    for (int row = 1; row <= 25; ++row) texts.push_back(sim::text_row(sim, row));
+    const auto end = press({sim::key(kHelp), sim::key(code), sim::key(kReturn)});
+    ASSERT_FALSE(end.ended || end.keys_exhausted);
+    EXPECT_EQ(state.command, core::kActOnSelection);
+    EXPECT_EQ(state.cursor_row, 3);
+    EXPECT_TRUE(sim.sounds.empty());
+    EXPECT_EQ(sel.console.region.block, 0);
+    for (int row = 2; row <= 25; ++row) {
+      EXPECT_EQ(sim::text_row(sim, row), texts[static_cast<std::size_t>(row - 1)]) << row;
+    }
+    expect_bar_only_at(kComments, 7);
+  }
+}
+
+}  // namespace
+}  // namespace kumo::input
