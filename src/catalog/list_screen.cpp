@@ -77,12 +77,12 @@ void draw_indicator(core::Selector& sel) {
   const std::string page = std::to_string(sel.current_page + 1);
   const std::string count = std::to_string(sel.state.last_page + 1);
   const std::size_t width = page.size() + 1 + count.size();
-  const auto column = u16(std::min<std::size_t>(kIndicatorColumn, kIndicatorLastColumn + 1u - width));
+  const auto column =
+      u16(std::min<std::size_t>(kIndicatorColumn, kIndicatorLastColumn + 1u - width));
   restore_indicator_edge(sel);
   put_in(sel, column, kHeadRow, page, sel.colours[config::kInfoDataColor]);
   put_in(sel, u16(column + page.size()), kHeadRow, "/", sel.colours[config::kInfoColor]);
-  put_in(sel, u16(column + page.size() + 1), kHeadRow, count,
-         sel.colours[config::kInfoDataColor]);
+  put_in(sel, u16(column + page.size() + 1), kHeadRow, count, sel.colours[config::kInfoDataColor]);
 }
 
 // The entry shown at an index of the list, or none past the last file.

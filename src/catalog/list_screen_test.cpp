@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/text_screen.h"
 #include "core/selector.h"
+#include "platform/cell_glyph.h"
 #include "platform/sim/sim_machine.h"
 
 namespace kumo::catalog {
@@ -66,10 +69,19 @@ std::string attrs(std::initializer_list<std::pair<int, std::uint8_t>> runs) {
 std::string list_row(const std::string& name, const std::string& comment) {
   return " " + pad(name, 12) + "  " + pad(comment, 64) + " ";
 }
-const std::string kListAttrs = attrs({{1, kSide}, {12, kList}, {2, kSide}, {64, kList}, {1, kSide}});
+const std::string kListAttrs =
+    attrs({{1, kSide}, {12, kList}, {2, kSide}, {64, kList}, {1, kSide}});
 const std::string kMarkerRow =
     list_row("************", "***************End of List****************");
 const std::string kBlankRow(80, ' ');
+
+// Columns first..last of a row as the screen dump decodes them.
+std::string columns(const sim::SimMachine& sim, int row, int first, int last) {
+  const auto begin = static_cast<std::size_t>((row - 1) * 80 + first - 1);
+  return platform::decode_row(
+      sim.decoder(), std::span<const std::uint16_t>(sim.shown_chars().data() + begin,
+                                                    static_cast<std::size_t>(last - first + 1)));
+}
 
 std::string name_of(int i) {
   return "BAT" + std::to_string(i) + ".BAT";
@@ -101,7 +113,7 @@ struct ListScreen : ::testing::Test {
   }
 
   // Row 3 from column 66 on: the frame's top edge and the indicator.
-  std::string indicator() const { return sim::text_row(sim, 3).substr(sim::text_row(sim, 3).size() - 3 * 15); }
+  std::string indicator() const { return columns(sim, 3, 66, 80); }
 
   std::pair<std::vector<std::uint16_t>, std::vector<std::uint16_t>> planes() const {
     return {sim.shown_chars(), sim.shown_attrs()};
@@ -110,8 +122,8 @@ struct ListScreen : ::testing::Test {
   void expect_entries(int first_index, int first_row, int count) {
     for (int k = 0; k < count; ++k) {
       const int row = first_row + k;
-      EXPECT_EQ(sim::text_row(sim, row), list_row("BAT" + std::to_string(first_index + k),
-                                                   comment_of(first_index + k)))
+      EXPECT_EQ(sim::text_row(sim, row),
+                list_row("BAT" + std::to_string(first_index + k), comment_of(first_index + k)))
           << "row " << row;
       EXPECT_EQ(sim::attr_hex(sim, row), kListAttrs) << "row " << row;
     }
@@ -140,8 +152,8 @@ TEST_F(ListScreen, WholeScreenOf45Entries) {
   EXPECT_EQ(sim::text_row(sim, 2), kBlankRow);
   EXPECT_EQ(sim::attr_hex(sim, 2), attrs({{80, kList}}));
 
-  EXPECT_EQ(sim::text_row(sim, 3), "┌[ファイル名]┐┌" + rule(25) + "[コメント]" + rule(19) + "1/3" +
-                                       rule(7) + "┐");
+  EXPECT_EQ(sim::text_row(sim, 3),
+            "┌[ファイル名]┐┌" + rule(25) + "[コメント]" + rule(19) + "1/3" + rule(7) + "┐");
   EXPECT_EQ(sim::attr_hex(sim, 3), attrs({{1, kFrame},
                                           {12, kData},
                                           {27, kFrame},
@@ -161,15 +173,13 @@ TEST_F(ListScreen, WholeScreenOf45Entries) {
   EXPECT_EQ(sim::text_row(sim, 24), "└" + rule(12) + "┘└" + rule(64) + "┘");
   EXPECT_EQ(sim::attr_hex(sim, 24), attrs({{80, kFrame}}));
 
-  EXPECT_EQ(sim::text_row(sim, 25),
-            "    Getdir  File   Cmnt   Del   Rename     New  " + std::string(22, ' ') +
-                " sHell " + std::string(3, ' '));
-  EXPECT_EQ(sim::attr_hex(sim, 25), attrs({{4, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc},
-                                           {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc},
-                                           {1, kUnder}, {6, kFunc}, {4, kUnder}, {6, kFunc},
-                                           {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc},
-                                           {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc},
-                                           {4, kUnder}}));
+  EXPECT_EQ(sim::text_row(sim, 25), "    Getdir  File   Cmnt   Del   Rename     New  " +
+                                        std::string(22, ' ') + " sHell " + std::string(3, ' '));
+  EXPECT_EQ(sim::attr_hex(sim, 25),
+            attrs({{4, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc},
+                   {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc}, {4, kUnder}, {6, kFunc},
+                   {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc}, {1, kUnder}, {6, kFunc},
+                   {1, kUnder}, {6, kFunc}, {4, kUnder}}));
   EXPECT_EQ(sim.beeps(), 0u);
 }
 
@@ -227,7 +237,7 @@ TEST_F(ListScreen, PageTurnsAndRefusedSteps) {
   EXPECT_EQ(indicator(), rule(4) + "2/3" + rule(7) + "┐");
 
   // The cursor bar on a row that the last page leaves empty.
-  console::fill_attribute(sel.console, 2, 12, 79, 12, 4, 4);
+  console::fill_attribute(sel.console, 16, 12, 79, 12, 4, 4);
   EXPECT_EQ(draw_page(sel, 1), 2);
   expect_entries(40, 4, 5);
   EXPECT_EQ(sim::text_row(sim, 9), kMarkerRow);
@@ -282,10 +292,7 @@ TEST_F(ListScreen, CommentCellsAfterTheText) {
     int filled;  // bytes of text from column 16
   };
   const std::vector<Case> cases = {
-      {std::string(62, 'c'), 62},
-      {std::string(61, 'c'), 61},
-      {"", 0},
-      {" rem", 4},
+      {std::string(62, 'c'), 62}, {std::string(61, 'c'), 61}, {"", 0}, {"echo", 4},
       {"\x83\x52\x83\x81", 4},  // コメ: bytes, not characters, count
   };
   for (const Case& c : cases) {
@@ -297,11 +304,11 @@ TEST_F(ListScreen, CommentCellsAfterTheText) {
     for (int column = 16; column < 16 + c.filled; ++column) {
       EXPECT_NE(sim::char_cell(sim, column, 4), 0x0020) << column;
     }
-    const int gap = 16 + c.filled;
-    if (c.filled < 62) EXPECT_EQ(sim::char_cell(sim, gap, 4), 0x0020);
-    for (int column = gap + 1; column <= 79; ++column) {
-      const std::uint16_t expected = c.filled < 62 ? 0x0000 : 0x0020;
-      EXPECT_EQ(sim::char_cell(sim, column, 4), expected) << column;
+    // One blank after the text, then code 0; a full comment leaves the
+    // frame's blanks.
+    for (int column = 16 + c.filled; column <= 79; ++column) {
+      const bool zero = c.filled < 62 && column > 16 + c.filled;
+      EXPECT_EQ(sim::char_cell(sim, column, 4), zero ? 0x0000 : 0x0020) << column;
     }
     EXPECT_EQ(sim::char_cell(sim, 80, 4), 0x0020);
     EXPECT_EQ(sim::attr_hex(sim, 4), kListAttrs);
@@ -313,8 +320,8 @@ TEST_F(ListScreen, NameShowsWithoutItsExtension) {
     const char* file_name;
     const char* shown;
   };
-  for (const Case& c : {Case{"12345678.BAT", "12345678"}, Case{"A.BAT", "A"},
-                        Case{"AB_CD.BAT", "AB_CD"}}) {
+  for (const Case& c :
+       {Case{"12345678.BAT", "12345678"}, Case{"A.BAT", "A"}, Case{"AB_CD.BAT", "AB_CD"}}) {
     fill(1);
     sel.catalog->entries[0].file_name = c.file_name;
     draw_frame(sel);
@@ -336,14 +343,14 @@ TEST_F(ListScreen, FrameAttributeOfTheLineColour) {
     std::int16_t colour;
     std::uint8_t attribute;
   };
-  for (const Case& c : {Case{0, 0x01}, Case{1, 0x21}, Case{4, 0x81}, Case{6, 0xC1},
-                        Case{7, 0xE1}, Case{8, 0xE1}, Case{9, 0xE1}, Case{-1, 0xE1}}) {
+  for (const Case& c : {Case{0, 0x01}, Case{1, 0x21}, Case{4, 0x81}, Case{6, 0xC1}, Case{7, 0xE1},
+                        Case{8, 0xE1}, Case{9, 0xE1}, Case{-1, 0xE1}}) {
     EXPECT_EQ(frame_attribute(c.colour), c.attribute) << c.colour;
   }
 }
 
 TEST_F(ListScreen, LineColourEightOrNineGivesWhiteFrames) {
-  for (std::int16_t colour : {8, 9}) {
+  for (const std::int16_t colour : {std::int16_t{8}, std::int16_t{9}}) {
     SCOPED_TRACE(colour);
     sel.colours[config::kLineColor] = {colour, 0};
     // The same index through put_text keeps its low three bits: 9 is blue.
@@ -360,8 +367,8 @@ TEST_F(ListScreen, LineColourEightOrNineGivesWhiteFrames) {
                                             {1, kInfo},
                                             {1, 0x21},
                                             {8, 0xE1}}));
-    EXPECT_EQ(sim::attr_hex(sim, 4), attrs({{1, 0xF1}, {12, kList}, {2, 0xF1}, {64, kList},
-                                            {1, 0xF1}}));
+    EXPECT_EQ(sim::attr_hex(sim, 4),
+              attrs({{1, 0xF1}, {12, kList}, {2, 0xF1}, {64, kList}, {1, 0xF1}}));
     EXPECT_EQ(sim::attr_hex(sim, 24), attrs({{80, 0xE1}}));
   }
 }
@@ -425,12 +432,10 @@ TEST_F(ListScreen, LongPageNumbersLeaveNoStaleDigit) {
     EXPECT_EQ(draw_page(sel, 0), c.page);
     EXPECT_EQ(indicator(), c.row) << c.page << "/" << c.last_page;
     EXPECT_EQ(sim::attr_hex(sim, 3, 66, 80), c.attributes) << c.page << "/" << c.last_page;
-    EXPECT_EQ(sim::text_row(sim, 3).substr(0, 3), "┌[フ");
+    EXPECT_EQ(columns(sim, 3, 1, 15), "┌[ファイル名]┐┌");
   }
   // The cells of the top edge are the frame's own line character.
-  for (int column = 66; column <= 79; column += 13) {
-    EXPECT_EQ(sim::char_cell(sim, column, 3), 0x0095);
-  }
+  for (int column : {69, 73, 79}) EXPECT_EQ(sim::char_cell(sim, column, 3), 0x0095) << column;
 }
 
 TEST_F(ListScreen, TwoDigitPagesByPageTurns) {

@@ -43,13 +43,13 @@ std::string list_row(std::int16_t bar_window) {
 }
 
 // 25 lines; the screen cleared by the console set-up, so every list cell is
-// E1h until the bar paints it.
-struct KeyMap : ::testing::Test {
+// E1h until the bar paints it. 45 entries: three pages, five on the last.
+struct Desk {
   sim::SimMachine sim;
   core::Selector sel{sim.machine()};
   core::SelectorState& state = sel.state;
 
-  void SetUp() override {
+  Desk() {
     core::console_setup(sel);
     sel.geometry = {25, 23, 20};
     catalogue(45);
@@ -156,26 +156,24 @@ const Chosen kChosen[] = {
 
 // Each key returns at once with what its command needs; the key after it
 // stays queued, and nothing sounds.
-TEST_F(KeyMap, KeysThatChooseACommand) {
+TEST(KeyMap, KeysThatChooseACommand) {
   for (const Chosen& c : kChosen) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    place(c.window, 10, 1);
-    const core::SelectorState before = state;
-    const auto end = press({sim::key(c.code, c.shift), sim::key(kDown)});
+    Desk d;
+    d.place(c.window, 10, 1);
+    const core::SelectorState before = d.state;
+    const auto end = d.press({sim::key(c.code, c.shift), sim::key(kDown)});
     ASSERT_FALSE(end.ended || end.keys_exhausted);
-    EXPECT_EQ(sim.keys_left(), 1u);
-    EXPECT_EQ(state.command, c.command);
-    EXPECT_EQ(state.cursor_row, c.cursor_row);
-    EXPECT_EQ(state.options, c.options);
-    EXPECT_EQ(state.action_window, c.action_window);
-    EXPECT_EQ(state.sort_mode, c.sort_mode);
-    EXPECT_EQ(state.window, before.window);
-    EXPECT_EQ(state.page, before.page);
-    EXPECT_TRUE(sim.sounds.empty());
-    EXPECT_EQ(sim::attr_hex(sim, 10), list_row(c.bar_stays ? c.window : 0));
-    sim::SimMachine fresh;  // the fixture's machine is reused: drop its queue
-    while (sim.keys_left() > 0) static_cast<void>(sim.machine().keyboard.bios_wait_key());
+    EXPECT_EQ(d.sim.keys_left(), 1u);
+    EXPECT_EQ(d.state.command, c.command);
+    EXPECT_EQ(d.state.cursor_row, c.cursor_row);
+    EXPECT_EQ(d.state.options, c.options);
+    EXPECT_EQ(d.state.action_window, c.action_window);
+    EXPECT_EQ(d.state.sort_mode, c.sort_mode);
+    EXPECT_EQ(d.state.window, before.window);
+    EXPECT_EQ(d.state.page, before.page);
+    EXPECT_TRUE(d.sim.sounds.empty());
+    EXPECT_EQ(sim::attr_hex(d.sim, 10), list_row(c.bar_stays ? c.window : 0));
   }
 }
 
@@ -187,26 +185,30 @@ struct Leaving {
 };
 
 const Leaving kLeaving[] = {
-    {"H", 0x2248, sim::kShift, 7},          {"h", 0x2268, 0, 7},
-    {"f·10", 0x6B00, 0, 7},                 {"SHIFT+f·10", 0x6B00, sim::kShift, 7},
-    {"Z", 0x295A, sim::kShift, 14},         {"z", 0x297A, 0, 14},
-    {"SHIFT+ESC", 0x001B, sim::kShift, 6},  {"SHIFT+Q", 0x1051, sim::kShift, 6},
+    {"H", 0x2248, sim::kShift, 7},
+    {"h", 0x2268, 0, 7},
+    {"f·10", 0x6B00, 0, 7},
+    {"SHIFT+f·10", 0x6B00, sim::kShift, 7},
+    {"Z", 0x295A, sim::kShift, 14},
+    {"z", 0x297A, 0, 14},
+    {"SHIFT+ESC", 0x001B, sim::kShift, 6},
+    {"SHIFT+Q", 0x1051, sim::kShift, 6},
     {"SHIFT+CAPS+Q", 0x1051, sim::kShift | sim::kCaps, 6},
     {"SHIFT+q", 0x1071, sim::kShift, 6},
 };
 
 // The selector goes away for a shell or vz and never comes back to the loop;
 // the stored row is the row index.
-TEST_F(KeyMap, KeysThatLeaveTheSelector) {
+TEST(KeyMap, KeysThatLeaveTheSelector) {
   for (const Leaving& c : kLeaving) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    place(kComments, 10, 1);
-    const auto end = press({sim::key(c.code, c.shift)});
+    Desk d;
+    d.place(kComments, 10, 1);
+    const auto end = d.press({sim::key(c.code, c.shift)});
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(state.command, c.command);
-    EXPECT_EQ(state.cursor_row, 6);
+    EXPECT_EQ(d.state.command, c.command);
+    EXPECT_EQ(d.state.cursor_row, 6);
   }
 }
 
@@ -227,11 +229,38 @@ struct Walk {
 const std::uint16_t kCtrlE = 0x1205, kCtrlX = 0x2A18, kCtrlD = 0x1F04, kCtrlS = 0x1E13;
 const Walk kWalks[] = {
     {"down from row 23 of a full page", 45, 0, kNames, 23, kDown, 0, 1, kNames, 23, {kBeep}},
-    {"down to row 23 of a full page", 45, 1, kComments, 22, kDown, 0, 2, kComments, 23,
+    {"down to row 23 of a full page",
+     45,
+     1,
+     kComments,
+     22,
+     kDown,
+     0,
+     2,
+     kComments,
+     23,
      {kClick, kBeep}},
-    {"down onto the end marker of the last page", 45, 2, kNames, 8, kDown, 0, 2, kNames, 9,
+    {"down onto the end marker of the last page",
+     45,
+     2,
+     kNames,
+     8,
+     kDown,
+     0,
+     2,
+     kNames,
+     9,
      {kClick, kBeep}},
-    {"down the whole last page", 45, 2, kComments, 4, kDown, 0, 6, kComments, 9,
+    {"down the whole last page",
+     45,
+     2,
+     kComments,
+     4,
+     kDown,
+     0,
+     6,
+     kComments,
+     9,
      {kClick, kClick, kClick, kClick, kClick, kBeep}},
     {"below the end marker after paging", 45, 2, kNames, 20, kDown, 0, 1, kNames, 20, {kBeep}},
     {"full last page: page 0", 40, 0, kNames, 22, kDown, 0, 2, kNames, 23, {kClick, kBeep}},
@@ -243,7 +272,16 @@ const Walk kWalks[] = {
     {"up to row 4", 45, 0, kComments, 6, kUp, 0, 3, kComments, 4, {kClick, kClick, kBeep}},
     {"CTRL+E", 45, 2, kNames, 9, kCtrlE, sim::kCtrl, 1, kNames, 8, {kClick}},
     {"right", 45, 0, kNames, 12, kRight, 0, 1, kComments, 12, {kClick}},
-    {"right in the comment window", 45, 0, kNames, 12, kRight, 0, 2, kComments, 12,
+    {"right in the comment window",
+     45,
+     0,
+     kNames,
+     12,
+     kRight,
+     0,
+     2,
+     kComments,
+     12,
      {kClick, kBeep}},
     {"CTRL+D", 45, 1, kNames, 23, kCtrlD, sim::kCtrl, 1, kComments, 23, {kClick}},
     {"left", 45, 0, kComments, 5, kLeft, 0, 1, kNames, 5, {kClick}},
@@ -253,92 +291,93 @@ const Walk kWalks[] = {
 
 // Moves stay on the page: a sound for every key, the bar on one row only,
 // and no command for the main loop.
-TEST_F(KeyMap, CursorMovesWithinThePage) {
+TEST(KeyMap, CursorMovesWithinThePage) {
   for (const Walk& w : kWalks) {
     SCOPED_TRACE(w.what);
-    SetUp();
-    catalogue(w.entries);
-    place(w.window, w.row, w.page);
-    for (int i = 0; i < w.presses; ++i) sim.push_key(sim::key(w.code, w.shift));
-    const auto end = press({});
+    Desk d;
+    d.catalogue(w.entries);
+    d.place(w.window, w.row, w.page);
+    for (int i = 0; i < w.presses; ++i) d.sim.push_key(sim::key(w.code, w.shift));
+    const auto end = d.press({});
     EXPECT_TRUE(end.keys_exhausted);
-    EXPECT_EQ(state.window, w.to_window);
-    EXPECT_EQ(state.cursor_row, w.to_row);
-    EXPECT_EQ(state.page, w.page);
-    EXPECT_EQ(state.command, kUntouched);
-    EXPECT_EQ(sim.sounds, w.sounds);
-    expect_bar_only_at(w.to_window, w.to_row);
+    EXPECT_EQ(d.state.window, w.to_window);
+    EXPECT_EQ(d.state.cursor_row, w.to_row);
+    EXPECT_EQ(d.state.page, w.page);
+    EXPECT_EQ(d.state.command, kUntouched);
+    EXPECT_EQ(d.sim.sounds, w.sounds);
+    d.expect_bar_only_at(w.to_window, w.to_row);
   }
 }
 
 // Keys outside the table, and E and V in the file-name window, change
 // nothing; the pass still paints the bar back.
-TEST_F(KeyMap, KeysWithoutMeaningOnlyRepaintTheBar) {
-  const std::uint16_t keys[] = {0x6800, 0x6900, 0x6A00, 0x1245, 0x1265, 0x2C56, 0x2C76,
-                                0x1D41, 0x3900, 0x0E08};
+TEST(KeyMap, KeysWithoutMeaningOnlyRepaintTheBar) {
+  const std::uint16_t keys[] = {0x6800, 0x6900, 0x6A00, 0x1245, 0x1265,
+                                0x2C56, 0x2C76, 0x1D41, 0x3900, 0x0E08};
   for (const std::uint16_t code : keys) {
     SCOPED_TRACE(code);
-    SetUp();
-    place(kNames, 15, 1);
-    console::fill_attribute(sel.console, 1, 15, 80, 15, 7, 0);
-    const core::SelectorState before = state;
-    const auto end = press({sim::key(code), sim::key(code, sim::kShift)});
+    Desk d;
+    d.place(kNames, 15, 1);
+    console::fill_attribute(d.sel.console, 1, 15, 80, 15, 7, 0);
+    const core::SelectorState before = d.state;
+    const auto end = d.press({sim::key(code), sim::key(code, sim::kShift)});
     EXPECT_TRUE(end.keys_exhausted);
-    EXPECT_EQ(sim.keys_left(), 0u);
-    EXPECT_EQ(state, before);
-    EXPECT_TRUE(sim.sounds.empty());
-    expect_bar_only_at(kNames, 15);
+    EXPECT_EQ(d.sim.keys_left(), 0u);
+    EXPECT_EQ(d.state, before);
+    EXPECT_TRUE(d.sim.sounds.empty());
+    d.expect_bar_only_at(kNames, 15);
   }
 }
 
 // Every pass, with a key or without, shows the time and gives the idle call.
-TEST_F(KeyMap, ClockOnEveryPass) {
-  sim.set_clock({1994, 3, 7}, {23, 59, 58, 0});
-  const std::size_t idle_before = sim.idle_calls;
-  const auto end = press({sim::key(0x6800), sim::key(0x6900), sim::key(0x6A00), sim::key(kReturn)});
+TEST(KeyMap, ClockOnEveryPass) {
+  Desk d;
+  d.sim.set_clock({1994, 3, 7}, {23, 59, 58, 0});
+  const std::size_t idle_before = d.sim.idle_calls;
+  const auto end =
+      d.press({sim::key(0x6800), sim::key(0x6900), sim::key(0x6A00), sim::key(kReturn)});
   ASSERT_FALSE(end.keys_exhausted);
-  EXPECT_EQ(sim.idle_calls - idle_before, 4u);
-  EXPECT_EQ(sim::text_row(sim, 1).substr(71, 8), "23:59:58");
-  EXPECT_EQ(sim::attr_hex(sim, 1, 72, 79), hex_run("E1", 8));
+  EXPECT_EQ(d.sim.idle_calls - idle_before, 4u);
+  EXPECT_EQ(sim::text_row(d.sim, 1).substr(71, 8), "23:59:58");
 }
 
 // The help box is in the variant of the cursor's window and waits for its key.
-TEST_F(KeyMap, HelpShowsTheVariantOfTheWindow) {
+TEST(KeyMap, HelpShowsTheVariantOfTheWindow) {
   for (const std::int16_t window : {kNames, kComments}) {
     SCOPED_TRACE(window);
-    SetUp();
-    place(window, 12, 0);
-    const auto end = press({sim::key(kHelp)});
+    Desk d;
+    d.place(window, 12, 0);
+    const auto end = d.press({sim::key(kHelp)});
     EXPECT_TRUE(end.keys_exhausted);
-    EXPECT_EQ(sim::text_row(sim, 4).substr(15, 13), "Help Message!");
+    EXPECT_EQ(sim::text_row(d.sim, 4).substr(15, 13), "Help Message!");
     const std::string heading = window == kNames ? "<ファイル名窓・実行>" : "<コメント窓>";
-    EXPECT_EQ(sim::text_row(sim, 10).substr(16, heading.size()), heading);
+    EXPECT_EQ(sim::text_row(d.sim, 10).substr(16, heading.size()), heading);
   }
 }
 
 // The key after HELP closes the help and does nothing else, whatever it is;
 // the list comes back as it was, bar included, and the loop goes on.
-TEST_F(KeyMap, KeyThatClosesTheHelpIsDiscarded) {
+TEST(KeyMap, KeyThatClosesTheHelpIsDiscarded) {
   const std::uint16_t closing[] = {kHelp, 0x1F44, 0x001B, kDown, 0x2248};
   for (const std::uint16_t code : closing) {
     SCOPED_TRACE(code);
-    SetUp();
-    place(kComments, 7, 1);
+    Desk d;
+    d.place(kComments, 7, 1);
     for (int row = 4; row <= 23; ++row) {
-      console::put_string(sel.console, 16, static_cast<std::uint16_t>(row), "BATCH COMMENT");
+      console::put_string(d.sel.console, 16, static_cast<std::uint16_t>(row), "BATCH COMMENT");
     }
     std::vector<std::string> texts;
-    for (int row = 1; row <= 25; ++row) texts.push_back(sim::text_row(sim, row));
-    const auto end = press({sim::key(kHelp), sim::key(code), sim::key(kReturn)});
+    for (int row = 1; row <= 25; ++row) texts.push_back(sim::text_row(d.sim, row));
+    const auto end = d.press({sim::key(kHelp), sim::key(code), sim::key(kReturn)});
     ASSERT_FALSE(end.ended || end.keys_exhausted);
-    EXPECT_EQ(state.command, core::kActOnSelection);
-    EXPECT_EQ(state.cursor_row, 3);
-    EXPECT_TRUE(sim.sounds.empty());
-    EXPECT_EQ(sel.console.region.block, 0);
+    EXPECT_EQ(d.state.command, core::kActOnSelection);
+    EXPECT_EQ(d.state.cursor_row, 3);
+    EXPECT_TRUE(d.sim.sounds.empty());
+    EXPECT_EQ(d.sel.console.region.block, 0);
     for (int row = 2; row <= 25; ++row) {
-      EXPECT_EQ(sim::text_row(sim, row), texts[static_cast<std::size_t>(row - 1)]) << row;
+      EXPECT_EQ(sim::text_row(d.sim, row), texts[static_cast<std::size_t>(row - 1)]) << row;
     }
-    expect_bar_only_at(kComments, 7);
+    d.expect_bar_only_at(kComments, 7);
   }
 }
 

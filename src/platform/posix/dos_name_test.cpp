@@ -206,7 +206,10 @@ TEST_F(HostDosNames, NamesStayForTheLifeOfTheObject) {
 }
 
 TEST_F(HostDosNames, MatchPrefersTheHostNameThenTheDosName) {
-  for (const char* name : {"Foo.bat", "foo.bat", "LongFileName.bat", "ソフト.bat"}) touch(name);
+  for (const char* name :
+       {"Foo.bat", "foo.bat", "LongFileName.bat", "ソフト.bat", "ながいなまえ.txt"}) {
+    touch(name);
+  }
   DosNames names;
   const auto entries = names.list(dir_).value();
   struct Case {
@@ -219,7 +222,10 @@ TEST_F(HostDosNames, MatchPrefersTheHostNameThenTheDosName) {
       {"foo~1.bat", "foo.bat"},
       {"LONGFI~1.BAT", "LongFileName.bat"},
       {"longfilename.BAT", "LongFileName.bat"},
-      {"\x83\x5c\x83\x74\x83\x67.bat", "ソフト.bat"},  // by its Shift_JIS form, any case
+      {"\x83\x5c\x83\x74\x83\x67.bat", "ソフト.bat"},  // ソフト.bat: by its DOS name, any case
+      // ながいなまえ.TXT: too long for 8.3, yet named by its Shift_JIS form.
+      {"\x82\xc8\x82\xaa\x82\xa2\x82\xc8\x82\xdc\x82\xa6.TXT", "ながいなまえ.txt"},
+      {"\x82\xc8\x82\xaa\x82\xa2~1.TXT", "ながいなまえ.txt"},  // ながい~1.TXT
       {"LONGFI~2.BAT", nullptr},
       {"LongFileNam", nullptr},
   };

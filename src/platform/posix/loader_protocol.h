@@ -1,0 +1,23 @@
+#pragma once
+// What the loader and the selector agree on beyond the block's fixed fields:
+// where the block travels, and the loader's own fields in its spare bytes.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kumo::platform::posix {
+
+// The descriptor of the loader's block, inherited by the selector. No name
+// the selector looks up (KUMO, TMP, COMSPEC, EDITOR, PAGER, QXDEF) begins
+// these names, so no look-up can mistake them.
+inline constexpr const char* kBlockFdVariable = "LOADER_BLOCK_FD";
+// The key protocol the loader probed once: "kitty", "modify-other-keys" or "legacy".
+inline constexpr const char* kKeyProtocolVariable = "LOADER_KEY_PROTOCOL";
+
+inline constexpr std::size_t kBlockBytes = 0x400;
+inline constexpr std::size_t kPidAt = 0x1C8;             // 4 bytes, little-endian: the loader's pid
+inline constexpr std::size_t kFunctionKeysAt = 0x200;    // 10 × 16 bytes, f·1 first
+inline constexpr std::size_t kStateAreaAt = 0x2C0;
+inline constexpr std::uint16_t kStateAreaBytes = 64;
+
+}  // namespace kumo::platform::posix

@@ -1,0 +1,36 @@
+#pragma once
+// The text planes to terminal bytes: pure. Only what changed since the last
+// frame the terminal shows is sent, as one string per frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cell_glyph.h"
+#include "platform/text_vram.h"
+
+namespace kumo::platform::posix {
+
+// What the selector wants shown: 80 × lines cells of the shown planes.
+struct Frame {
+  std::uint16_t lines = 25;
+  std::vector<std::uint16_t> chars;  // cell codes, 80 × lines
+  std::vector<std::uint8_t> attrs;   // attribute bytes, 80 × lines
+  bool cursor_visible = false;
+  std::uint16_t cursor_offset = 0;   // byte offset of the cursor's cell
+  CursorForm cursor_form = CursorForm::block;
+};
+
+// What the terminal shows, as far as the renderer knows.
+struct TerminalView {
+  bool valid = false;  // false: nothing known (first frame, after a resize)
+  Frame shown;
+  std::string sgr;     // the last SGR sequence sent
+  int cursor_row = -1, cursor_column = -1;  // where the terminal's cursor is, 0-based
+};
+
+// The bytes that make the terminal show frame, and view updated to it;
+// empty when nothing changed.
+std::string render(TerminalView& view, const Frame& frame, const CellDecoder& decoder);
+
+}  // namespace kumo::platform::posix
