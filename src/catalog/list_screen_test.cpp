@@ -286,6 +286,18 @@ TEST_F(ListScreen, OneEntryOnTheSecondPage) {
   EXPECT_EQ(indicator(), rule(4) + "2/2" + rule(7) + "┐");
 }
 
+TEST_F(ListScreen, MarkerOnTheLastListRowClearsNothingBelow) {
+  fill(39);
+  draw_frame(sel);
+  draw_page(sel, 0);
+  EXPECT_EQ(draw_page(sel, 1), 1);
+  expect_entries(20, 4, 19);
+  EXPECT_EQ(sim::text_row(sim, 23), kMarkerRow);
+  EXPECT_EQ(sim::attr_hex(sim, 23), kListAttrs);
+  EXPECT_EQ(sim::text_row(sim, 24), "└" + rule(12) + "┘└" + rule(64) + "┘");
+  EXPECT_EQ(sim::attr_hex(sim, 24), attrs({{80, kFrame}}));
+}
+
 TEST_F(ListScreen, CommentCellsAfterTheText) {
   struct Case {
     std::string comment;

@@ -1,5 +1,7 @@
 #include "core/console_setup.h"
 
+#include <algorithm>
+
 #include "config/colour_file.h"
 #include "console/console_kit.h"
 #include "console/environment.h"
@@ -9,6 +11,9 @@
 namespace kumo::core {
 
 namespace {
+
+constexpr std::uint16_t kMinimumLines = 20;
+constexpr std::uint16_t kMaximumLines = platform::kPlaneBytes / 160;
 
 constexpr std::uint8_t kCtrlCVector = 0x23;
 constexpr std::uint8_t kStopVector = 0x06;
@@ -113,7 +118,11 @@ void delete_work_file(Selector& sel) {
 void console_setup(Selector& sel) {
   console::Console& con = sel.console;
   console::select_text_planes(con);
-  sel.geometry = geometry_for(static_cast<std::int16_t>(count_screen_lines(sel)));
+  // The list needs its 20 lines, and the text planes hold no more than 51:
+  // an extension's answer outside that would leave no page to show.
+  const auto lines = std::clamp<std::uint16_t>(count_screen_lines(sel), kMinimumLines,
+                                               kMaximumLines);
+  sel.geometry = geometry_for(static_cast<std::int16_t>(lines));
   // Writes below the last line would land in memory the display never shows.
   con.screen.cell_limit = static_cast<std::uint16_t>(80 * sel.geometry.screen_lines);
   console::set_cursor_visible(con, 0);

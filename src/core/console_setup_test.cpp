@@ -76,7 +76,6 @@ TEST(ConsoleSetupLines, CrtBiosStagesGiveTheGeometry) {
       {"C0A3h, bit 4 set, bit 5 set, DOS mode 1", c0a3(0x30, 25, 30, 1), 30, 28, 25},
       {"5454h extension", ext5454(40, 0x00), 40, 38, 35},
       {"5454h extension before the mode byte", ext5454(30, 0x01), 30, 28, 25},
-      {"5454h: AL is unsigned", ext5454(0x90, 0x00), 144, 142, 139},
   };
   for (const Case& c : cases) {
     sim::SimMachine sim(c.screen);
@@ -86,6 +85,31 @@ TEST(ConsoleSetupLines, CrtBiosStagesGiveTheGeometry) {
     EXPECT_EQ(sel.geometry.last_list_row, c.last_list_row) << c.why;
     EXPECT_EQ(sel.geometry.rows_per_page, c.rows_per_page) << c.why;
     EXPECT_EQ(sel.console.screen.cell_limit, 80 * c.lines) << c.why;
+  }
+}
+
+TEST(ConsoleSetupLines, CountsOutsideWhatTheListNeedsAreKeptInRange) {
+  struct Case {
+    const char* why;
+    std::uint8_t reported;
+    std::uint16_t counted;
+    std::int16_t lines;
+  };
+  const Case cases[] = {
+      {"AL is unsigned; the planes hold 51 lines", 0x90, 144, 51},
+      {"too few for a page", 4, 4, 20},
+      {"nothing at all", 0, 0, 20},
+  };
+  for (const Case& c : cases) {
+    SimScreenConfig screen;
+    screen.extension = CrtExtension::ext5454;
+    screen.ext5454_lines = c.reported;
+    sim::SimMachine sim(screen);
+    Selector sel(sim.machine());
+    EXPECT_EQ(count_screen_lines(sel), c.counted) << c.why;
+    console_setup(sel);
+    EXPECT_EQ(sel.geometry.screen_lines, c.lines) << c.why;
+    EXPECT_GT(sel.geometry.rows_per_page, 0) << c.why;
   }
 }
 

@@ -42,16 +42,18 @@ std::string list_row(std::int16_t bar_window) {
   return "E1 " + names + " E1 E1 " + comments + " E1";
 }
 
-// 25 lines; the screen cleared by the console set-up, so every list cell is
-// E1h until the bar paints it. 45 entries: three pages, five on the last.
-struct Desk {
-  sim::SimMachine sim;
-  core::Selector sel{sim.machine()};
-  core::SelectorState& state = sel.state;
+sim::SimScreenConfig screen_of(int lines) {
+  sim::SimScreenConfig config;
+  config.high_resolution = lines == 30;  // mode byte bit 4 clear: 30 lines
+  if (lines == 20) config.mode_byte = 0x01;
+  return config;
+}
 
-  Desk() {
+// The screen cleared by the console set-up, so every list cell is E1h until
+// the bar paints it. 45 entries: on 25 lines three pages, five on the last.
+struct Desk {
+  explicit Desk(int lines = 25) : sim(screen_of(lines)) {
     core::console_setup(sel);
-    sel.geometry = {25, 23, 20};
     catalogue(45);
     state.command = kUntouched;
     state.options = kUntouched;
@@ -59,12 +61,16 @@ struct Desk {
     state.sort_mode = kUntouched;
     place(kNames, 4, 0);
   }
+  sim::SimMachine sim;
+  core::Selector sel{sim.machine()};
+  core::SelectorState& state = sel.state;
 
-  // The counts a scan leaves for that many entries, 20 a page.
+  // The counts a scan leaves for that many entries.
   void catalogue(int entries) {
+    const int rows = sel.geometry.rows_per_page;
     state.entry_count = static_cast<std::int16_t>(entries);
-    state.last_page = static_cast<std::int16_t>((entries - 1) / 20);
-    state.last_page_rows = static_cast<std::int16_t>(entries - state.last_page * 20);
+    state.last_page = static_cast<std::int16_t>((entries - 1) / rows);
+    state.last_page_rows = static_cast<std::int16_t>(entries - state.last_page * rows);
   }
 
   // The cursor where an earlier pass left it, its bar drawn.
@@ -84,7 +90,7 @@ struct Desk {
 
   // The bar on exactly one row of the list, in one window.
   void expect_bar_only_at(std::int16_t window, std::int16_t row) {
-    for (int r = 4; r <= 23; ++r) {
+    for (int r = 4; r <= sel.geometry.last_list_row; ++r) {
       EXPECT_EQ(sim::attr_hex(sim, r), list_row(r == row ? window : 0)) << "row " << r;
     }
   }
@@ -306,6 +312,23 @@ TEST(KeyMap, CursorMovesWithinThePage) {
     EXPECT_EQ(d.state.command, kUntouched);
     EXPECT_EQ(d.sim.sounds, w.sounds);
     d.expect_bar_only_at(w.to_window, w.to_row);
+  }
+}
+
+// The bottom of the list moves with the screen's line count.
+TEST(KeyMap, DownStopsAtTheLastListRowOfEachScreen) {
+  for (const int lines : {20, 25, 30}) {
+    SCOPED_TRACE(lines);
+    Desk d(lines);
+    const int last = lines - 2;
+    ASSERT_EQ(d.sel.geometry.last_list_row, last);
+    d.catalogue(100);
+    d.place(kComments, static_cast<std::int16_t>(last - 1), 0);
+    const auto end = d.press({sim::key(kDown), sim::key(kDown)});
+    EXPECT_TRUE(end.keys_exhausted);
+    EXPECT_EQ(d.state.cursor_row, last);
+    EXPECT_EQ(d.sim.sounds, (std::vector<std::uint16_t>{kClick, kBeep}));
+    d.expect_bar_only_at(kComments, static_cast<std::int16_t>(last));
   }
 }
 

@@ -200,6 +200,7 @@ TEST_F(HostDosNames83, NamesMatchWithoutCaseAndCreationKeepsTheCaseGiven) {
 
   const auto made = files_->create("A:\\sub\\NewFile.Bat", 0);
   ASSERT_TRUE(made.ok());
+  EXPECT_EQ(files_->write(made.value, bytes_of("old text")).value, 8);
   EXPECT_EQ(files_->close(made.value), dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "Sub" / "NewFile.Bat"));
   EXPECT_EQ(find_all("A:\\SUB\\NEWFILE.*", 0),
@@ -209,6 +210,7 @@ TEST_F(HostDosNames83, NamesMatchWithoutCaseAndCreationKeepsTheCaseGiven) {
   const auto again = files_->create("A:\\SUB\\newfile.bat", 0);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(files_->close(again.value), dos::kOk);
+  EXPECT_EQ(get("Sub/NewFile.Bat"), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "Sub"), {}), 2);
 }
 

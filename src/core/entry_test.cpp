@@ -1,0 +1,408 @@
+#include "core/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console_kit.h"
+#include "console/text_screen.h"
+#include "core/console_setup.h"
+#include "core/loader_link.h"
+#include "core/selector.h"
+#include "core/selector_state.h"
+#include "platform/sim/sim_machine.h"
+
+namespace kumo::core {
+namespace {
+
+constexpr std::size_t kStateAreaAt = 0x1D0;  // where the simulated loader puts it
+constexpr std::uint16_t kBeep = 0xA000;
+
+// KeyCodes of the keys the tests press.
+constexpr std::uint16_t kRollDown = 0x3700;
+constexpr std::uint16_t kDown = 0x3D00;
+constexpr std::uint16_t kRight = 0x3C00;
+constexpr std::uint16_t kKeyC = 0x2B63;
+constexpr std::uint16_t kKeyH = 0x2268;
+constexpr std::uint16_t kKeyZ = 0x297A;
+constexpr std::uint16_t kKeyQ = 0x1071;
+
+using KeyDefinition = std::array<std::uint8_t, 16>;
+
+KeyDefinition definition(std::string_view text) {
+  KeyDefinition d{};
+  std::copy(text.begin(), text.end(), d.begin());
+  return d;
+}
+
+const KeyDefinition kUserF10 = definition("\x1b[>5lDIR /W\r");
+const KeyDefinition kExitF10 = definition("EXIT \r\n");
+
+std::string hex_run(const char* byte, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += (i == 0 ? "" : " ") + std::string(byte);
+  return out;
+}
+
+std::vector<std::uint8_t> bytes_at(const sim::SimMachine& sim, std::size_t at, std::size_t n) {
+  const auto& block = *sim.loader_block;
+  return {block.begin() + static_cast<std::ptrdiff_t>(at),
+          block.begin() + static_cast<std::ptrdiff_t>(at + n)};
+}
+
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+SelectorState stored_record(const sim::SimMachine& sim) {
+  std::array<std::uint8_t, kStateBytes> bytes{};
+  std::copy_n(sim.loader_block->begin() + kStateAreaAt, kStateBytes, bytes.begin());
+  return decode_state(bytes);
+}
+
+void store_record(sim::SimMachine& sim, const SelectorState& state) {
+  const auto bytes = encode_state(state);
+  std::copy(bytes.begin(), bytes.end(), sim.loader_block->begin() + kStateAreaAt);
+}
+
+// ---------------------------------------------------------------------------
+// Started without the loader.
+
+// A screen whose every cell differs from a cleared one, with text the dump
+// can decode.
+void fill_screen(sim::SimMachine& sim) {
+  for (std::size_t i = 0; i < 80 * 25; ++i) {
+    sim.planes[0][i] = static_cast<std::uint16_t>('a' + i % 26);
+    sim.planes[1][i] = static_cast<std::uint16_t>(0x41 + (i * 2) % 0xA0);
+  }
+}
+
+TEST(EntryNoLoader, OnlyTheMessageAndOneKey) {
+  struct Case {
+    const char* name;
+    void (*make_block)(sim::SimMachine&);
+  };
+  const Case cases[] = {
+      {"no parent block", [](sim::SimMachine&) {}},
+      {"last signature byte differs",
+       [](sim::SimMachine& s) {
+         s.make_loader_block(1);
+         (*s.loader_block)[0x10A] = 'R';
+       }},
+      // The loader never leaves 0 in its status: such a block is no loader.
+      {"signature but status 0", [](sim::SimMachine& s) { s.make_loader_block(0); }},
+  };
+  const std::string message = "kumo.comから起動してくださいね(^^。Hit any key!";
+  constexpr int kMessageCells = 47;
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimMachine sim;
+    c.make_block(sim);
+    fill_screen(sim);
+    sim.cursor_visible = true;
+    sim.cursor_offset = 1234;
+    sim.vectors[0x23] = 0x1234'5678;
+    sim.function_keys[10] = kUserF10;
+    sim.files().put("$KUMO$.BAT", "left from a run\r\n");
+    const auto chars_before = sim.planes[0];
+    const auto attrs_before = sim.planes[1];
+    const auto vectors_before = sim.vectors;
+    sim.push_key(sim::key(0x1C0D));
+    sim.push_key(sim::key(kKeyQ));
+
+    const auto end = sim::run(sim, selector_main);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(sim.keys_left(), 1u);
+
+    EXPECT_EQ(sim::text_row(sim, 10).substr(9, message.size()), message);
+    EXPECT_EQ(sim::attr_hex(sim, 10, 10, 9 + kMessageCells), hex_run("C5", kMessageCells));
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        if (row == 10 && column >= 10 && column < 10 + kMessageCells) continue;
+        const auto i = static_cast<std::size_t>((row - 1) * 80 + column - 1);
+        ASSERT_EQ(sim.planes[0][i], chars_before[i]) << "character at " << column << "," << row;
+        ASSERT_EQ(sim.planes[1][i], attrs_before[i]) << "attribute at " << column << "," << row;
+      }
+    }
+    EXPECT_EQ(sim.screen_clears, 0u);
+    EXPECT_TRUE(sim.console_output.empty());
+    EXPECT_TRUE(sim.key_line_visible);
+    EXPECT_TRUE(sim.cursor_visible);
+    EXPECT_EQ(sim.cursor_offset, 1234);
+    EXPECT_EQ(sim.vectors, vectors_before);
+    EXPECT_TRUE(sim.break_check);
+    EXPECT_TRUE(sim.sounds.empty());
+    EXPECT_EQ(sim.function_keys[10], kUserF10);
+    EXPECT_TRUE(sim.files().get("$KUMO$.BAT").has_value());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Leaving for a shell or vz.
+
+// A selector in the key map over a console it has taken over (as far as the
+// tear-down undoes it), with a record whose every field is distinct.
+struct LeaveFixture {
+  sim::SimMachine sim;
+  Selector sel{sim.machine()};
+  SelectorState before;
+
+  explicit LeaveFixture(std::int16_t command) {
+    sim.make_loader_block(1);
+    std::fill(sim.loader_block->begin() + kTailAt, sim.loader_block->end(), 0xAA);
+    sim.vectors[0x23] = 0x1111'2222;
+    sim.vectors[0x06] = 0x3333'4444;
+    sim.vectors[0x24] = 0x5555'6666;
+    sim.function_keys[10] = kUserF10;
+    sim.function_keys[9] = definition("F9 stays");
+    EXPECT_EQ(open_loader_block(sel), 1);
+    hook_break_keys(sel);
+    hook_critical_error(sel);
+    console::hide_key_line(sel.console);
+    console::set_cursor_visible(sel.console, 0);
+    sel.paths.work_file_path = "A:\\$KUMO$.BAT";
+    sim.files().put("$KUMO$.BAT", "@echo off\r\n");
+
+    SelectorState& s = sel.state;
+    s.command = command;
+    s.options = 0x19;
+    s.action_window = 16;
+    s.cursor_row = 9;  // a screen row while the key map runs
+    s.window = 16;
+    s.page = 2;
+    s.last_page = 3;
+    s.entry_count = 71;
+    s.last_page_rows = 11;
+    s.saved_function_key = definition("stale");
+    s.sort_mode = 3;
+    before = s;
+  }
+  sim::RunEnd leave() {
+    return sim::run(sim, [&](platform::Machine&) { leave_selector(sel); });
+  }
+};
+
+TEST(EntryLeave, StoresTheRecordAndHandsTheCommandOver) {
+  struct Case {
+    std::int16_t command;
+    std::string tail;  // from 145h
+    KeyDefinition f10_after;
+  };
+  const Case cases[] = {
+      {kVzConsole, std::string("\x7C/C vz console\r"), kUserF10},
+      {kVz, std::string("\x7C/C vz\r"), kUserF10},
+      // The shell gets the empty tail and an f·10 that types its way out.
+      {kShell, std::string("\x00\r", 2), kExitF10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    LeaveFixture f(c.command);
+    const auto end = f.leave();
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 0);
+
+    EXPECT_EQ((*f.sim.loader_block)[kStatusAt], kStatusHandedOver);
+    EXPECT_EQ(bytes_at(f.sim, kTailAt, c.tail.size()), bytes_of(c.tail));
+    SelectorState want = f.before;
+    want.cursor_row = 5;                 // the row index within the page
+    want.saved_function_key = kUserF10;  // as it was before any change
+    EXPECT_EQ(stored_record(f.sim), want);
+
+    EXPECT_EQ(f.sim.function_keys[10], c.f10_after);
+    EXPECT_EQ(f.sim.function_keys[9], definition("F9 stays"));
+    EXPECT_TRUE(f.sim.files().get("$KUMO$.BAT").has_value());
+    // The console is given back.
+    EXPECT_TRUE(f.sim.key_line_visible);
+    EXPECT_TRUE(f.sim.cursor_visible);
+    EXPECT_EQ(f.sim.vectors[0x23], 0x1111'2222u);
+    EXPECT_EQ(f.sim.vectors[0x06], 0x3333'4444u);
+    EXPECT_EQ(f.sim.vectors[0x24], 0x5555'6666u);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole runs through the loader: first start, hand-over, restart.
+
+std::string two_digits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+// 45 batch files, three pages of 20, 20 and 5 rows on 25 lines, their
+// comments numbered against their names so that sorting by comment shows.
+struct FlowFixture {
+  sim::SimMachine sim;
+
+  FlowFixture() {
+    for (int n = 1; n <= 45; ++n) {
+      sim.files().put("BAT/F" + two_digits(n) + ".BAT",
+                      "rem batch " + two_digits(46 - n) + "\r\n@echo off\r\n");
+    }
+    sim.set_environment({"KUMO=A:\\BAT", "COMSPEC=A:\\COMMAND.COM"});
+    sim.function_keys[10] = kUserF10;
+  }
+  sim::RunEnd start(const std::vector<std::uint16_t>& keys = {}) {
+    sim.sounds.clear();
+    for (const std::uint16_t k : keys) sim.push_key(sim::key(k));
+    return sim::run(sim, selector_main);
+  }
+  // The file-name window's text on a row, without its trailing blanks.
+  std::string name_on(int row) const {
+    std::string name = sim::text_row(sim, row).substr(1, 12);
+    return name.erase(name.find_last_not_of(' ') + 1);
+  }
+  bool page_shown(std::string_view indicator) const {
+    return sim::text_row(sim, 3).find(indicator) != std::string::npos;
+  }
+};
+
+void expect_highlight(const sim::SimMachine& sim, int row, std::int16_t window) {
+  if (window == kFileNameWindow) {
+    EXPECT_EQ(sim::attr_hex(sim, row, 2, 13), hex_run("A5", 12)) << "row " << row;
+  } else {
+    EXPECT_EQ(sim::attr_hex(sim, row, 16, 79), hex_run("E5", 64)) << "row " << row;
+  }
+}
+
+TEST(EntryFlow, FirstStartShellAndRestart) {
+  FlowFixture f;
+  f.sim.make_loader_block(1);
+
+  // First start, seen while the key map waits: the cursor on row 4 of the
+  // file-name window, and the one ready beep.
+  ASSERT_TRUE(f.start().keys_exhausted);
+  expect_highlight(f.sim, 4, kFileNameWindow);
+  EXPECT_TRUE(f.page_shown("1/3"));
+  EXPECT_FALSE(f.name_on(4).empty());
+  EXPECT_EQ(f.sim.sounds, std::vector<std::uint16_t>{kBeep});
+  EXPECT_FALSE(f.sim.key_line_visible);
+
+  // Next page, two rows down, into the comment window, sorted by comment, shell.
+  const auto shell = f.start({kRollDown, kDown, kDown, kRight, kKeyC, kKeyH});
+  ASSERT_TRUE(shell.ended);
+  EXPECT_EQ(shell.status, 0);
+  EXPECT_EQ((*f.sim.loader_block)[kStatusAt], kStatusHandedOver);
+  EXPECT_EQ(bytes_at(f.sim, kTailAt, 2), bytes_of(std::string("\x00\r", 2)));
+  EXPECT_EQ(f.sim.function_keys[10], kExitF10);
+  SelectorState record = stored_record(f.sim);
+  EXPECT_EQ(record.command, kShell);
+  EXPECT_EQ(record.cursor_row, 2);  // started on row 4
+  EXPECT_EQ(record.window, kCommentWindow);
+  EXPECT_EQ(record.page, 1);  // started on page 0
+  EXPECT_EQ(record.last_page, 2);
+  EXPECT_EQ(record.entry_count, 45);
+  EXPECT_EQ(record.last_page_rows, 5);
+  EXPECT_EQ(record.saved_function_key, kUserF10);
+  EXPECT_EQ(record.sort_mode, kByComment);
+  // Fields no command of this run wrote: the restart must carry them too.
+  record.options = 0x19;
+  record.action_window = kFileNameWindow;
+  store_record(f.sim, record);
+  const auto after_shell = *f.sim.loader_block;
+
+  // Restart after the shell: same page, row, window and order; f·10 back.
+  ASSERT_TRUE(f.start().keys_exhausted);
+  expect_highlight(f.sim, 6, kCommentWindow);
+  EXPECT_EQ(sim::attr_hex(f.sim, 6, 2, 13), hex_run("E1", 12));
+  EXPECT_TRUE(f.page_shown("2/3"));
+  EXPECT_EQ(f.name_on(4), "F25");  // the 21st comment, "batch 21"
+  EXPECT_EQ(f.sim.function_keys[10], kUserF10);
+  EXPECT_EQ(f.sim.sounds, std::vector<std::uint16_t>{kBeep});
+
+  // The same restart again, now leaving for vz at once: the record it stores
+  // is the one it found, all 36 bytes, but for the command.
+  f.sim.loader_block = after_shell;
+  f.sim.function_keys[10] = kExitF10;
+  const auto vz = f.start({kKeyZ});
+  ASSERT_TRUE(vz.ended);
+  SelectorState want = record;
+  want.command = kVz;
+  EXPECT_EQ(encode_state(stored_record(f.sim)), encode_state(want));
+  EXPECT_EQ(bytes_at(f.sim, kTailAt, 7), bytes_of("\x7C/C vz\r"));
+
+  // Restart after vz: f·10 is not touched, whatever vz left in it.
+  f.sim.function_keys[10] = definition("set by vz");
+  ASSERT_TRUE(f.start().keys_exhausted);
+  EXPECT_EQ(f.sim.function_keys[10], definition("set by vz"));
+  expect_highlight(f.sim, 6, kCommentWindow);
+}
+
+// Files deleted while the selector was away: the stored page is gone. The
+// refused step beeps, page 0 is shown, then the ready beep.
+TEST(EntryFlow, RestartOnAPageThatNoLongerExists) {
+  FlowFixture f;
+  f.sim.make_loader_block(2);
+  SelectorState s;
+  s.command = kActOnSelection;
+  s.window = kFileNameWindow;
+  s.cursor_row = 3;
+  s.page = 5;
+  store_record(f.sim, s);
+
+  ASSERT_TRUE(f.start().keys_exhausted);
+  EXPECT_EQ(f.sim.sounds, (std::vector<std::uint16_t>{kBeep, kBeep}));
+  EXPECT_TRUE(f.page_shown("1/3"));
+  EXPECT_FALSE(f.name_on(4).empty());
+  expect_highlight(f.sim, 7, kFileNameWindow);
+}
+
+// A block with the signature and a status other than 1 or 2 holds no record
+// to trust: such a start is a first start, whatever the state area holds.
+TEST(EntryFlow, OtherStatusStartsAsAFirstStart) {
+  for (const int status : {3, 0x80, 0xFF}) {
+    SCOPED_TRACE(status);
+    FlowFixture f;
+    f.sim.make_loader_block(static_cast<std::uint8_t>(status));
+    SelectorState stale;
+    stale.command = kShell;
+    stale.cursor_row = 10;
+    stale.window = kCommentWindow;
+    stale.page = 1;
+    stale.sort_mode = kByComment;
+    stale.saved_function_key = definition("stale");
+    store_record(f.sim, stale);
+
+    const auto end = f.start({kKeyH});
+    ASSERT_TRUE(end.ended);
+    const SelectorState record = stored_record(f.sim);
+    EXPECT_EQ(record.cursor_row, 0);
+    EXPECT_EQ(record.window, kFileNameWindow);
+    EXPECT_EQ(record.page, 0);
+    EXPECT_EQ(record.sort_mode, kDirectoryOrder);
+    EXPECT_EQ(record.saved_function_key, kUserF10);  // f·10 was not set from the stale record
+    EXPECT_EQ(f.sim.beeps(), 1u);
+  }
+}
+
+// Quitting removes the work copy; the loader is told nothing (status 1).
+TEST(EntryQuit, DeletesTheWorkFileAndGivesTheConsoleBack) {
+  FlowFixture f;
+  f.sim.make_loader_block(1);
+  f.sim.set_environment({"KUMO=A:\\BAT", "TMP=A:\\WORK"});
+  f.sim.files().put("WORK/KEEP.TXT", "x");
+  Selector sel(f.sim.machine());
+  ASSERT_EQ(open_loader_block(sel), 1);
+  console_setup(sel);
+  sel.state.window = kFileNameWindow;
+  sel.state.cursor_row = 4;
+  // Made by a run action after the start-up's clean-up.
+  f.sim.files().put("WORK/$KUMO$.BAT", "@echo off\r\n");
+
+  f.sim.push_key(sim::key(kKeyQ));
+  const auto end = sim::run(f.sim, [&](platform::Machine&) { run_main_loop(sel); });
+  ASSERT_TRUE(end.ended);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_FALSE(f.sim.files().get("WORK/$KUMO$.BAT").has_value());
+  EXPECT_TRUE(f.sim.files().get("WORK/KEEP.TXT").has_value());
+  EXPECT_EQ((*f.sim.loader_block)[kStatusAt], kStatusRunning);
+  EXPECT_TRUE(f.sim.key_line_visible);
+  EXPECT_TRUE(f.sim.cursor_visible);
+}
+
+}  // namespace
+}  // namespace kumo::core
