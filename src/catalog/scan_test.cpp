@@ -396,6 +396,12 @@ TEST(ScanPages, RescanWithFewerFilesLeavesNothingBehind) {
   }
   EXPECT_EQ(f.sel.state.last_page, 0);
   EXPECT_EQ(f.sel.state.last_page_rows, 1);
+
+  // Nor is the comment of the earlier scan kept when the file no longer opens.
+  f.sim.files().faults.unopenable = {"A:\\BAT\\B.BAT"};
+  ASSERT_EQ(f.scan(), 1);
+  EXPECT_EQ(f.slot(0).file_name, "B.BAT");
+  EXPECT_EQ(f.slot(0).comment, "");
 }
 
 TEST(ScanPages, AtMost1023FilesKeepTheSlotPastThemEmpty) {

@@ -180,6 +180,7 @@ sim::SimScreenConfig screen_of(int lines) {
 struct Desk {
   explicit Desk(int lines, std::int16_t window = kNames) : sim(screen_of(lines)) {
     core::console_setup(sel);
+    rows = sel.geometry.screen_lines;
     sel.state.window = window;
     for (int row = 1; row <= lines; ++row) {
       for (int column = 1; column <= 80; ++column) {
@@ -194,7 +195,8 @@ struct Desk {
   }
   sim::SimMachine sim;
   core::Selector sel{sim.machine()};
-  int lines() const { return sel.geometry.screen_lines; }
+  int rows = 0;  // the screen's, whatever geometry a test gives the selector
+  int lines() const { return rows; }
   int last_row() const { return sel.geometry.last_list_row; }
 
   sim::RunEnd show() {
@@ -250,6 +252,29 @@ TEST(HelpScreen, LayoutForEachScreenAndWindow) {
       expect_outside_unchanged(d, before);
       EXPECT_TRUE(d.sim.sounds.empty());
     }
+  }
+}
+
+// Screens too short even for the compact layout lose the lines that would
+// reach the bottom edge; nothing is written outside the box.
+TEST(HelpScreen, ShorterScreensDropLinesBelowTheBox) {
+  for (const int lines : {16, 18}) {
+    SCOPED_TRACE(lines);
+    // The console set-up asks for 20 lines at least: only the geometry is short.
+    Desk d(20, kNames);
+    d.sel.geometry = core::geometry_for(static_cast<std::int16_t>(lines));
+    const auto before = d.cells();
+    ASSERT_TRUE(d.show().keys_exhausted);
+    std::vector<Text> kept;
+    for (const Text& t : layout(lines, kNames)) {
+      if (t.row < d.last_row()) kept.push_back(t);
+    }
+    const Box want(d.last_row(), kept);
+    for (int row = 4; row <= d.last_row(); ++row) {
+      EXPECT_EQ(d.box_text(row), want.text(row)) << "row " << row;
+      EXPECT_EQ(sim::attr_hex(d.sim, row, 16, 79), want.hex(row)) << "row " << row;
+    }
+    expect_outside_unchanged(d, before);
   }
 }
 

@@ -219,7 +219,9 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   }
   const auto handle = free_handle();
   if (!handle) return {.error = dos::kTooManyOpenFiles};
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (only_new ? O_EXCL : O_TRUNC);
+  // Never through a link: a work copy in a shared TMP could otherwise be
+  // written wherever a link someone else placed there points.
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (only_new ? O_EXCL : O_TRUNC);
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0)
     return {.error = errno == EEXIST ? std::uint16_t{dos::kFileExists} : from_errno(errno)};

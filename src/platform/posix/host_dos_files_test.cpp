@@ -427,3 +427,23 @@ TEST_F(HostDosChanges, ExecOverlayTranslatesPathsAndReportsFailure) {
 
 }  // namespace
 }  // namespace kumo::platform::posix
+
+namespace kumo::platform::posix {
+namespace {
+
+class HostDosLinks : public HostDosFilesTest {};
+
+TEST_F(HostDosLinks, CreateNeverWritesThroughALink) {
+  // Someone else's link in a shared work directory, pointing at a file of ours.
+  put("victim.txt", "keep me");
+  std::filesystem::create_symlink(root_ / "victim.txt", root_ / "$KUMO$.BAT");
+  files_.emplace(drives());
+  const auto made = files_->create("A:\\$KUMO$.BAT", dos::kArchive);
+  EXPECT_FALSE(made.ok());
+  EXPECT_EQ(get("victim.txt"), "keep me");
+  EXPECT_FALSE(files_->create_new("A:\\$KUMO$.BAT", 0).ok());
+  EXPECT_EQ(get("victim.txt"), "keep me");
+}
+
+}  // namespace
+}  // namespace kumo::platform::posix

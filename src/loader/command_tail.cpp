@@ -1,0 +1,38 @@
+#include "loader/command_tail.h"
+
+#include <string_view>
+
+namespace kumo::loader {
+
+namespace {
+
+constexpr std::size_t kTailAt = 0x145;
+constexpr std::size_t kTailEnd = 0x1C7;  // one past the longest tail's CR
+
+}  // namespace
+
+std::optional<HandedCommand> read_command_tail(std::span<const std::uint8_t> block) {
+  if (block.size() < kTailEnd) return std::nullopt;
+  if (block[kTailAt] == 0x00 && block[kTailAt + 1] == 0x0D) return HandedCommand{true, {}};
+  if (block[kTailAt] != 0x7C) return std::nullopt;
+  std::string text;
+  std::size_t i = kTailAt + 1;
+  for (; i < kTailEnd && block[i] != 0x0D; ++i) text.push_back(static_cast<char>(block[i]));
+  if (i == kTailEnd) return std::nullopt;  // no CR: not a tail the selector wrote
+  if (text.size() < 3 || (text[0] != '/') || (text[1] != 'C' && text[1] != 'c') || text[2] != ' ') {
+    return std::nullopt;
+  }
+  HandedCommand command;
+  const std::string_view line = std::string_view(text).substr(3);
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    const std::size_t start = at;
+    while (at < line.size() && line[at] != ' ') ++at;
+    if (at > start) command.words.emplace_back(line.substr(start, at - start));
+  }
+  if (command.words.empty()) return std::nullopt;
+  return command;
+}
+
+}  // namespace kumo::loader

@@ -1,0 +1,23 @@
+#pragma once
+// The loader's block in shared memory, passed to each selector start by an
+// inherited descriptor.
+
+#include <cstdint>
+#include <span>
+
+namespace kumo::loader {
+
+struct LoaderBlock {
+  int fd = -1;
+  std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  std::span<std::uint8_t> view() const { return {bytes, size}; }
+};
+
+// A new block: signature, state area, status 1, this process's pid. false
+// when shared memory cannot be had.
+bool create_loader_block(LoaderBlock& block);
+void destroy_loader_block(LoaderBlock& block);
+std::uint8_t block_status(const LoaderBlock& block);
+
+}  // namespace kumo::loader
