@@ -292,6 +292,10 @@ TEST_F(EnvironmentKeyValue, TheTextEndsAtItsZero) {
   const std::uint16_t segment = load("A\t1\r\n\0K\t2\r\n"sv);
   std::array<char, 4> value{};
   EXPECT_EQ(find_key_value(con, segment, 0, "K", value), 0u);
+  // A value that ends with the text ends at the zero, not at the keys after it.
+  const std::uint16_t last = load("K\t7"sv);
+  EXPECT_EQ(find_key_value(con, last, 0, "K", value), 3u);
+  EXPECT_EQ(std::string(value.data(), 2), std::string("7\0", 2));
 }
 
 TEST_F(EnvironmentKeyValue, ValueIsCutToTheBuffer) {

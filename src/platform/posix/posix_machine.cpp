@@ -1,0 +1,520 @@
+#include "platform/posix/posix_machine.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+#include "platform/cell_glyph.h"
+#include "platform/dos_memory_pool.h"
+#include "platform/environment_block.h"
+#include "platform/posix/dos_name.h"
+#include "platform/posix/host_dos_files.h"
+#include "platform/posix/key_decoder.h"
+#include "platform/posix/loader_protocol.h"
+#include "platform/posix/renderer.h"
+#include "platform/posix/terminal.h"
+
+extern char** environ;
+
+namespace kumo::platform::posix {
+
+namespace {
+
+constexpr std::uint16_t kMinimumLines = 20;
+constexpr std::uint16_t kMaximumLines = kPlaneBytes / 160;
+constexpr std::uint16_t kBeepThreshold = 0x8000;  // loop counts above it are beeps
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int plane_index(std::uint16_t segment) {
+  switch (segment) {
+    case kCharPlaneNormal: return 0;
+    case kAttrPlaneNormal: return 1;
+    case kCharPlaneHigh: return 2;
+    case kAttrPlaneHigh: return 3;
+    default: return -1;
+  }
+}
+
+std::string getenv_or(const char* name, const char* fallback = "") {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : fallback;
+}
+
+DriveMap parse_drives(const std::string& text) {
+  DriveMap map;
+  if (text.empty()) return map;  // C: is / by default
+  map.roots = {};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto end = std::min(text.find(';', at), text.size());
+    const std::string item = text.substr(at, end - at);
+    if (item.size() > 2 && item[1] == '=' && item[0] >= 'A' && item[0] <= 'Z') {
+      map.roots[static_cast<std::size_t>(item[0] - 'A')] = std::filesystem::path(item.substr(2));
+    }
+    at = end + 1;
+  }
+  return map;
+}
+
+// A host string as the DOS side sees it: Shift_JIS where it converts.
+std::string to_dos_text(std::string_view utf8) {
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(utf8);
+  auto sjis = utf8_to_cp932(utf8);
+  return sjis ? *sjis : std::string(utf8);
+}
+
+// The DOS form of a host path on the drive whose root holds it most closely.
+std::string dos_form(const std::filesystem::path& host, const DriveMap& drives) {
+  std::size_t best = 0;
+  int drive = -1;
+  for (std::size_t d = 0; d < drives.roots.size(); ++d) {
+    if (!drives.roots[d]) continue;
+    const std::string root = drives.roots[d]->string();
+    const std::string h = host.string();
+    const bool inside = h == root || (h.rfind(root, 0) == 0 &&
+                                      (root.back() == '/' || h[root.size()] == '/'));
+    if (inside && (drive < 0 || root.size() > best)) {
+      best = root.size();
+      drive = static_cast<int>(d);
+    }
+  }
+  if (drive < 0) return host.string();
+  std::string rest = host.string().substr(best);
+  std::string out = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  for (char c : rest) {
+    if (c == '/') {
+      if (!out.empty() && out.back() != '\\') out.push_back('\\');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return to_dos_text(out);
+}
+
+}  // namespace
+
+PosixOptions options_from_environment() {
+  PosixOptions o;
+  o.block_fd = getenv_or(kBlockFdVariable);
+  o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
+  o.drives = getenv_or("LOADER_DRIVES");
+  return o;
+}
+
+struct PosixMachine::Parts {
+  explicit Parts(const PosixOptions& o)
+      : options(o), drives(parse_drives(o.drives)), files(drives) {
+    term.in = o.in;
+    term.out = o.out;
+    term.protocol = protocol_from_name(o.key_protocol);
+    for (int p = 0; p < 4; ++p) planes[p].assign(kPlaneBytes / 2, p % 2 == 0 ? 0x0020 : 0x00E1);
+    for (std::size_t n = 0; n < vectors.size(); ++n) {
+      vectors[n] = 0xF800'0000u + static_cast<std::uint32_t>(n);  // the system's own handlers
+    }
+    open_block();
+    build_environment();
+  }
+  ~Parts() {
+    leave_terminal(term);
+    if (block != nullptr) munmap(block, kBlockBytes);
+  }
+
+  // ---- the loader's block ----
+  void open_block() {
+    if (options.block_fd.empty()) return;
+    char* tail = nullptr;
+    const long fd = std::strtol(options.block_fd.c_str(), &tail, 10);
+    if (tail == options.block_fd.c_str() || *tail != '\0' || fd < 0 || fd > 65535) return;
+    struct stat st {};
+    if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(kBlockBytes)) {
+      return;
+    }
+    void* mapped = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED,
+                        static_cast<int>(fd), 0);
+    // Programs the selector starts have no business with the block.
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    if (mapped == MAP_FAILED) return;
+    auto* bytes = static_cast<std::uint8_t*>(mapped);
+    std::uint32_t pid = 0;
+    for (int i = 0; i < 4; ++i) pid |= std::uint32_t{bytes[kPidAt + i]} << (8 * i);
+    // Only the block of the program that started this one counts.
+    if (pid != static_cast<std::uint32_t>(getppid())) {
+      munmap(mapped, kBlockBytes);
+      return;
+    }
+    block = bytes;
+  }
+
+  void build_environment() {
+    std::vector<std::string> strings;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+      const std::string_view s(*e);
+      if (s.rfind("LOADER_", 0) == 0) continue;  // the loader's own, not the user's
+      strings.push_back(to_dos_text(s));
+    }
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    env_bytes = make_environment_block(strings, error ? "" : dos_form(self, drives));
+  }
+
+  // ---- presenting the planes ----
+  void present() {
+    if (!term.active) return;
+    if (take_redraw_request()) {
+      view.valid = false;
+      write_all(term, "\x1b[?1049h\x1b[?25l");
+    }
+    Frame frame;
+    frame.lines = lines;
+    const int base = 0;
+    frame.chars.assign(planes[base].begin(), planes[base].begin() + 80 * lines);
+    frame.attrs.resize(80u * lines);
+    for (std::size_t i = 0; i < frame.attrs.size(); ++i) {
+      frame.attrs[i] = static_cast<std::uint8_t>(planes[base + 1][i] & 0xFF);
+    }
+    frame.cursor_visible = cursor_visible;
+    frame.cursor_offset = cursor_offset;
+    frame.cursor_form = cursor_form;
+    const std::string bytes = render(view, frame, decoder);
+    if (!bytes.empty()) write_all(term, bytes);
+  }
+
+  // ---- keys ----
+  // Reads what the terminal has within timeout_ms (-1: until something comes).
+  void pump(int timeout_ms) {
+    for (;;) {
+      int wait = timeout_ms;
+      if (auto deadline = decoder_deadline(keys); deadline) {
+        const auto left = static_cast<int>(std::max<std::int64_t>(0, *deadline - now_ms()));
+        wait = wait < 0 ? left : std::min(wait, left);
+      }
+      pollfd in{term.in, POLLIN, 0};
+      const int ready = ::poll(&in, 1, wait);
+      if (ready > 0) {
+        char buffer[512];
+        const ssize_t n = ::read(term.in, buffer, sizeof buffer);
+        if (n <= 0) {
+          // The terminal is gone: nobody is left to answer.
+          leave_terminal(term);
+          std::_Exit(0);
+        }
+        take(decode_keys(keys, std::string_view(buffer, static_cast<std::size_t>(n)), now_ms()));
+      } else {
+        take(decode_keys(keys, {}, now_ms()));
+      }
+      if (!queue.empty() || timeout_ms >= 0) return;
+    }
+  }
+  void take(const std::vector<KeyEvent>& events) {
+    for (const auto& e : events) {
+      if (e.kind == KeyEvent::Kind::key) queue.push_back(e);
+    }
+  }
+  KeyEvent next_key() {
+    while (queue.empty()) pump(-1);
+    last = queue.front();
+    queue.pop_front();
+    return last;
+  }
+
+  // ---- the clock's idle call ----
+  void idle() {
+    present();
+    // Just woken by the clock's second: let the caller draw it at once.
+    if (woke_by_clock) {
+      woke_by_clock = false;
+      return;
+    }
+    if (!queue.empty()) return;
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        now.time_since_epoch()).count() % 1000;
+    pump(static_cast<int>(1000 - ms));
+    if (queue.empty()) woke_by_clock = true;
+  }
+
+  PosixOptions options;
+  DriveMap drives;
+  HostDosFiles files;
+  DosMemoryPool memory{0x9000};
+  Terminal term;
+  std::array<std::vector<std::uint16_t>, 4> planes;
+  std::uint16_t lines = 25;
+  bool cursor_visible = false;
+  std::uint16_t cursor_offset = 0;
+  CursorForm cursor_form = CursorForm::block;
+  std::string escape;
+  TerminalView view;
+  CellDecoder decoder;
+  KeyDecoder keys;
+  std::deque<KeyEvent> queue;
+  KeyEvent last;
+  std::string pending;  // console bytes of the key taken last, not read yet
+  bool woke_by_clock = false;
+  std::uint8_t* block = nullptr;
+  std::vector<std::uint8_t> env_bytes;
+  std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
+  std::array<std::uint32_t, 256> vectors{};
+
+  struct Screen final : TextVram {
+    Parts& p;
+    explicit Screen(Parts& parts) : p(parts) {}
+    void store_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
+      const int i = plane_index(segment);
+      if (i >= 0 && offset < kPlaneBytes) p.planes[i][offset / 2] = word;
+    }
+    std::uint16_t load_word(std::uint16_t segment, std::uint16_t offset) const override {
+      const int i = plane_index(segment);
+      return (i >= 0 && offset < kPlaneBytes) ? p.planes[i][offset / 2] : 0;
+    }
+    std::uint8_t bios_byte(std::uint16_t, std::uint16_t) const override { return 0; }
+    // The host answers the line count the way a CRT BIOS extension does.
+    std::uint16_t crt_bios(std::uint16_t ax, std::uint16_t bx) override {
+      if (ax == 0x1800 && bx == 0x5454) return 0x5454;
+      if (ax == 0x1806) return static_cast<std::uint16_t>(0x1800 | p.lines);
+      if ((ax >> 8) == 0x0B) return ax & 0xFF00;
+      return ax;
+    }
+    void cursor_display(bool on) override { p.cursor_visible = on; }
+    void cursor_position(std::uint16_t offset) override { p.cursor_offset = offset; }
+    void cursor_form(CursorForm form) override { p.cursor_form = form; }
+    void console_out(std::uint8_t byte) override {
+      if (p.escape.empty() && byte != 0x1B) return;
+      p.escape.push_back(static_cast<char>(byte));
+      if (p.escape == "\x1b[2J") {
+        std::fill(p.planes[0].begin(), p.planes[0].end(), 0x0020);
+        std::fill(p.planes[1].begin(), p.planes[1].end(), 0x00E1);
+      } else if (p.escape.size() < 5 && p.escape != "\x1b[>1h" && p.escape != "\x1b[>1l") {
+        return;
+      }
+      p.escape.clear();
+    }
+  };
+
+  struct Keys final : Keyboard {
+    Parts& p;
+    explicit Keys(Parts& parts) : p(parts) {}
+    std::uint16_t bios_wait_key() override {
+      p.present();
+      p.pending.clear();
+      return p.next_key().code;
+    }
+    std::uint16_t bios_poll_key() override {
+      p.present();
+      if (p.queue.empty()) p.pump(0);
+      if (p.queue.empty()) return 0;
+      p.pending.clear();
+      return p.next_key().code;
+    }
+    std::uint8_t bios_shift_state() override {
+      if (p.queue.empty()) p.pump(0);
+      return p.queue.empty() ? 0 : p.queue.front().shift;
+    }
+    void bios_flush() override { console_flush(); }
+    std::uint8_t console_wait_char() override {
+      p.present();
+      while (p.pending.empty()) p.pending = p.next_key().console;
+      const auto c = static_cast<std::uint8_t>(p.pending.front());
+      p.pending.erase(0, 1);
+      return c;
+    }
+    void console_flush() override {
+      p.pending.clear();
+      p.pump(0);
+      p.queue.clear();
+    }
+    std::uint8_t last_key_number() override { return (p.last.code >> 8) & 0x7F; }
+    std::uint8_t last_shift_state() override { return p.last.shift; }
+  };
+
+  struct Sound final : Buzzer {
+    Parts& p;
+    explicit Sound(Parts& parts) : p(parts) {}
+    void sound(std::uint16_t loop_count) override {
+      p.present();
+      // No audio device here: the bell for the beep; the click stays silent.
+      // Both keep their lengths, 40960 : 5376.
+      if (loop_count >= kBeepThreshold && p.term.active) write_all(p.term, "\a");
+      std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t{loop_count} * 100000 /
+                                                            0xA000));
+    }
+  };
+
+  struct Files final : DosFiles {
+    Parts& p;
+    explicit Files(Parts& parts) : p(parts) {}
+    HostDosFiles& h() { return p.files; }
+    dos::Result<std::uint16_t> open(std::string_view a, std::uint8_t m) override { return h().open(a, m); }
+    dos::Result<std::uint16_t> create(std::string_view a, std::uint8_t t) override { return h().create(a, t); }
+    dos::Result<std::uint16_t> create_new(std::string_view a, std::uint8_t t) override {
+      return h().create_new(a, t);
+    }
+    dos::Result<std::uint16_t> read(std::uint16_t f, std::span<std::uint8_t> b) override {
+      return h().read(f, b);
+    }
+    dos::Result<std::uint16_t> write(std::uint16_t f, std::span<const std::uint8_t> b) override {
+      return h().write(f, b);
+    }
+    dos::Result<std::uint32_t> seek(std::uint16_t f, std::int32_t o, std::uint8_t w) override {
+      return h().seek(f, o, w);
+    }
+    std::uint16_t close(std::uint16_t f) override { return h().close(f); }
+    dos::Result<dos::FileTime> get_file_time(std::uint16_t f) override { return h().get_file_time(f); }
+    std::uint16_t set_file_time(std::uint16_t f, dos::FileTime t) override {
+      return h().set_file_time(f, t);
+    }
+    dos::Result<std::uint8_t> get_attributes(std::string_view a) override { return h().get_attributes(a); }
+    std::uint16_t set_attributes(std::string_view a, std::uint8_t t) override {
+      return h().set_attributes(a, t);
+    }
+    std::uint16_t remove(std::string_view a) override { return h().remove(a); }
+    std::uint16_t rename(std::string_view a, std::string_view b) override { return h().rename(a, b); }
+    dos::Result<dos::FindData> find_first(std::string_view a, std::uint8_t t,
+                                          dos::FindContext& c) override {
+      return h().find_first(a, t, c);
+    }
+    dos::Result<dos::FindData> find_next(dos::FindContext& c) override { return h().find_next(c); }
+    dos::Result<std::string> current_directory() override { return h().current_directory(); }
+    std::uint16_t exec_overlay(std::string_view program,
+                               const std::vector<std::string>& arguments) override {
+      // The program takes the selector's place and the terminal with it.
+      p.present();
+      leave_terminal(p.term);
+      return h().exec_overlay(program, arguments);
+    }
+  };
+
+  struct Env final : Environment {
+    Parts& p;
+    explicit Env(Parts& parts) : p(parts) {}
+    std::span<const std::uint8_t> block() const override { return p.env_bytes; }
+  };
+
+  struct Loader final : LoaderLink {
+    Parts& p;
+    explicit Loader(Parts& parts) : p(parts) {}
+    std::span<std::uint8_t> parent_block() override {
+      if (p.block == nullptr) return {};
+      return {p.block, kBlockBytes};
+    }
+  };
+
+  // f·1-f·10 live in the loader's spare bytes, so they survive the restarts.
+  struct FKeys final : FunctionKeys {
+    Parts& p;
+    explicit FKeys(Parts& parts) : p(parts) {}
+    std::uint8_t* slot(std::uint16_t key) {
+      if (key < 1 || key > 10) return nullptr;
+      if (p.block != nullptr) return p.block + kFunctionKeysAt + (key - 1) * 16u;
+      return p.local_keys[key].data();
+    }
+    void read_definition(std::uint16_t key, std::span<std::uint8_t, 16> out) override {
+      if (auto* s = slot(key)) std::copy_n(s, 16, out.begin());
+    }
+    void set_definition(std::uint16_t key, std::span<const std::uint8_t, 16> in) override {
+      if (auto* s = slot(key)) std::copy(in.begin(), in.end(), s);
+    }
+  };
+
+  // Break keys are ordinary keys in raw mode and host file errors simply
+  // fail the call: the vectors are kept only so that hooks can be undone.
+  struct Hooks final : ConsoleHooks {
+    Parts& p;
+    explicit Hooks(Parts& parts) : p(parts) {}
+    std::uint32_t get_vector(std::uint8_t n) override { return p.vectors[n]; }
+    void set_vector(std::uint8_t n, std::uint32_t h) override { p.vectors[n] = h; }
+    void set_break_check(bool) override {}
+  };
+
+  struct Time final : Clock {
+    Parts& p;
+    explicit Time(Parts& parts) : p(parts) {}
+    static std::tm local() {
+      const std::time_t t = std::time(nullptr);
+      std::tm out{};
+      localtime_r(&t, &out);
+      return out;
+    }
+    dos::ClockTime time() override {
+      const auto t = local();
+      return {static_cast<std::uint8_t>(t.tm_hour), static_cast<std::uint8_t>(t.tm_min),
+              static_cast<std::uint8_t>(t.tm_sec), 0};
+    }
+    dos::ClockDate date() override {
+      const auto t = local();
+      return {static_cast<std::uint16_t>(t.tm_year + 1900), static_cast<std::uint8_t>(t.tm_mon + 1),
+              static_cast<std::uint8_t>(t.tm_mday)};
+    }
+    void idle() override { p.idle(); }
+  };
+
+  struct End final : Process {
+    Parts& p;
+    explicit End(Parts& parts) : p(parts) {}
+    [[noreturn]] void end(int status) override {
+      p.present();
+      leave_terminal(p.term);
+      std::exit(status);
+    }
+  };
+
+  Screen screen{*this};
+  Keys keyboard{*this};
+  Sound sound{*this};
+  Files dos_files{*this};
+  Env env{*this};
+  Loader loader{*this};
+  FKeys fkeys{*this};
+  Hooks hooks{*this};
+  Time clock{*this};
+  End end{*this};
+  Machine machine{screen, keyboard, sound, dos_files, memory, env, loader, fkeys, hooks, clock, end};
+};
+
+PosixMachine::PosixMachine(const PosixOptions& options)
+    : parts_(std::make_unique<Parts>(options)) {}
+PosixMachine::~PosixMachine() = default;
+
+Machine& PosixMachine::machine() { return parts_->machine; }
+
+bool PosixMachine::start(std::string& message) {
+  auto& p = *parts_;
+  if (::isatty(p.term.in) == 0) {
+    message = "kumo-selector: standard input is no terminal";
+    return false;
+  }
+  const auto size = terminal_size(p.term);
+  if (size.columns < 80 || size.lines < kMinimumLines) {
+    message = "kumo-selector: the terminal has " + std::to_string(size.columns) + "x" +
+              std::to_string(size.lines) + " cells; it needs at least 80 columns and " +
+              std::to_string(kMinimumLines) + " lines";
+    return false;
+  }
+  p.lines = static_cast<std::uint16_t>(std::min<int>(size.lines, kMaximumLines));
+  if (!enter_terminal(p.term)) {
+    message = "kumo-selector: cannot take the terminal over";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kumo::platform::posix

@@ -1,0 +1,41 @@
+#pragma once
+// The selector's machine on a POSIX terminal: the planes shown through the
+// renderer, keys through the decoder, DOS files over host directories, the
+// loader's block through the descriptor it passed.
+
+#include <memory>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace kumo::platform::posix {
+
+struct PosixOptions {
+  std::string block_fd;       // the loader's descriptor variable, as given
+  std::string key_protocol;   // "kitty", "modify-other-keys", "legacy"
+  std::string drives;         // "C=/;D=/data": the loader's drive map
+  int in = 0, out = 1;
+};
+
+// The options from the environment the loader set.
+PosixOptions options_from_environment();
+
+class PosixMachine {
+ public:
+  explicit PosixMachine(const PosixOptions& options);
+  ~PosixMachine();
+  PosixMachine(const PosixMachine&) = delete;
+  PosixMachine& operator=(const PosixMachine&) = delete;
+
+  // Takes the terminal over; false with a message when it is no terminal or
+  // is smaller than 80 columns by 20 lines.
+  bool start(std::string& message);
+  Machine& machine();
+
+  struct Parts;
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace kumo::platform::posix

@@ -1,0 +1,134 @@
+#include "platform/posix/terminal.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace kumo::platform::posix {
+
+namespace {
+
+// What a signal handler needs to put the terminal back. A handler can reach
+// nothing else, so this one record is process-wide; it is written before
+// the handlers are installed and only read by them.
+struct SignalRestore {
+  int in = 0, out = 1;
+  termios saved{};
+  const char* leave = "";
+  std::size_t leave_bytes = 0;
+};
+SignalRestore g_restore;
+volatile std::sig_atomic_t g_redraw = 0;
+
+constexpr char kLeaveKitty[] = "\x1b[<u\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveOther[] = "\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+void restore_from_handler() {
+  (void)!::write(g_restore.out, g_restore.leave, g_restore.leave_bytes);
+  ::tcsetattr(g_restore.in, TCSANOW, &g_restore.saved);
+}
+
+void on_fatal(int sig) {
+  restore_from_handler();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void on_stop(int) {
+  restore_from_handler();
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+}
+
+void on_continue(int) {
+  // Back in front: raw mode and the alternate screen again, all redrawn.
+  termios raw = g_restore.saved;
+  cfmakeraw(&raw);
+  ::tcsetattr(g_restore.in, TCSANOW, &raw);
+  ::signal(SIGTSTP, on_stop);
+  g_redraw = 1;
+}
+
+void on_resize(int) { g_redraw = 1; }
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+KeyProtocol protocol_from_name(std::string_view name) {
+  if (name == "kitty") return KeyProtocol::kitty;
+  if (name == "modify-other-keys") return KeyProtocol::modify_other_keys;
+  return KeyProtocol::legacy;
+}
+
+void write_all(const Terminal& term, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(term.out, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool enter_terminal(Terminal& term) {
+  if (::isatty(term.in) == 0 || ::tcgetattr(term.in, &term.saved) != 0) return false;
+  g_restore.in = term.in;
+  g_restore.out = term.out;
+  g_restore.saved = term.saved;
+  const bool kitty = term.protocol == KeyProtocol::kitty;
+  g_restore.leave = kitty ? kLeaveKitty : kLeaveOther;
+  g_restore.leave_bytes = (kitty ? sizeof kLeaveKitty : sizeof kLeaveOther) - 1;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    install(sig, on_fatal);
+  }
+  install(SIGTSTP, on_stop);
+  install(SIGCONT, on_continue);
+  install(SIGWINCH, on_resize);
+
+  termios raw = term.saved;
+  cfmakeraw(&raw);
+  ::tcsetattr(term.in, TCSANOW, &raw);
+  std::string enter = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
+  if (kitty) {
+    enter += "\x1b[>1u";
+  } else if (term.protocol == KeyProtocol::modify_other_keys) {
+    enter += "\x1b[>4;2m";
+  }
+  write_all(term, enter);
+  term.active = true;
+  return true;
+}
+
+void leave_terminal(Terminal& term) {
+  if (!term.active) return;
+  write_all(term, std::string_view(g_restore.leave, g_restore.leave_bytes));
+  ::tcsetattr(term.in, TCSANOW, &term.saved);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+    ::signal(sig, SIG_DFL);
+  }
+  term.active = false;
+}
+
+TerminalSize terminal_size(const Terminal& term) {
+  winsize ws{};
+  if (::ioctl(term.out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+bool take_redraw_request() {
+  if (g_redraw == 0) return false;
+  g_redraw = 0;
+  return true;
+}
+
+}  // namespace kumo::platform::posix

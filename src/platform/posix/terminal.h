@@ -1,0 +1,40 @@
+#pragma once
+// The controlling terminal while the selector runs: raw mode (Ctrl-C and
+// Ctrl-Z are keys), the alternate screen, the key protocol, and the
+// restoration on every way out, signals included.
+
+#include <termios.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/posix/key_decoder.h"
+
+namespace kumo::platform::posix {
+
+struct TerminalSize {
+  int columns = 80;
+  int lines = 25;
+};
+
+struct Terminal {
+  int in = 0;
+  int out = 1;
+  bool active = false;
+  termios saved{};
+  KeyProtocol protocol = KeyProtocol::legacy;
+};
+
+KeyProtocol protocol_from_name(std::string_view name);
+// Raw mode, alternate screen, hidden cursor, the key protocol switched on,
+// and the signal handlers that put everything back. false when in is no
+// terminal.
+bool enter_terminal(Terminal& term);
+void leave_terminal(Terminal& term);
+TerminalSize terminal_size(const Terminal& term);
+void write_all(const Terminal& term, std::string_view bytes);
+// True once after the terminal was resized (or continued after a stop).
+bool take_redraw_request();
+
+}  // namespace kumo::platform::posix
