@@ -1,5 +1,7 @@
 #include "catalog/scan.h"
 
+#include <algorithm>
+
 #include "actions/message_box.h"
 #include "console/environment.h"
 #include "console/text_mode_file.h"
@@ -74,6 +76,8 @@ void read_comment(core::Selector& sel, std::size_t index, std::string_view found
   if (!console::open_text(sel.console, reader, path)) return;
   std::string line = console::read_text_line(sel.console, reader, kFirstLineBytes);
   if (!line.empty() && line.back() == '\n') line.pop_back();
+  // The comment is a zero-terminated string: a NUL in the line ends it.
+  line.erase(std::min(line.find('\0'), line.size()));
   entry.comment = comment_of(line);
   console::close_text(sel.console, reader);
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds kumo and starts the selector through the loader on a scratch copy of
+# examples/ (the repository's own files are never touched).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+scripts/setup.sh
+cmake --preset test >/dev/null
+cmake --build --preset test --target kumo kumo-selector >/dev/null
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kumo-run.XXXXXX")
+mkdir -p "$scratch/bat" "$scratch/tmp"
+cp -p examples/*.BAT examples/QX.DEF "$scratch/bat/"
+
+# DOS paths on drive C:, which the loader maps to the host's root.
+dos() { printf 'C:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+pick() { for p in "$@"; do command -v "$p" >/dev/null 2>&1 && { echo "$p"; return; }; done; echo "$1"; }
+
+export KUMO="$(dos "$scratch/bat")"
+export TMP="$(dos "$scratch/tmp")"
+export QXDEF="$(dos "$scratch/bat/QX.DEF")"
+export COMSPEC="$(dos "$top/build/bin/kumo-cmd")"
+export PAGER="${PAGER:-$(pick less more)}"
+export EDITOR="${EDITOR:-$(pick vi nano)}"
+echo "kumo: listing $scratch/bat (KUMO=$KUMO)" >&2
+exec "$top/build/bin/kumo" "$@"
