@@ -158,6 +158,23 @@ TEST(RunBatch, PauseReplacesTheEndMarkOrFollowsTheLastByte) {
   }
 }
 
+// A read-only source must not leave a work copy that the next run can
+// neither extend nor replace.
+TEST(RunBatch, ReadOnlySourceRunsWithPauseTwice) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Bench b(core::kOptionGrph);
+    if (run == 2) b.sim.files().put("TMP/$KUMO$.BAT", "left behind");
+    ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\HELLO.BAT", dos::kReadOnly), dos::kOk);
+    ASSERT_TRUE(b.act().ended);
+    EXPECT_EQ(b.work_copy(), kHello + kPause);
+    EXPECT_EQ(b.tail(), kPlainLine);
+    const auto attribute = b.sim.files().get_attributes(kWorkPath);
+    ASSERT_TRUE(attribute.ok());
+    EXPECT_EQ(attribute.value & dos::kReadOnly, 0);
+  }
+}
+
 TEST(RunBatch, PromptForArgumentsWaitsInItsBox) {
   Bench b(core::kOptionShift);
   ASSERT_TRUE(b.act().keys_exhausted);

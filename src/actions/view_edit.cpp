@@ -37,8 +37,11 @@ void back_to_list(core::Selector& sel) {
 }
 
 // After a message over the new-file pop-up only that pop-up's cells come
-// back; the list is read and drawn again, so the new file shows too.
+// back; the list is read and drawn again, so the new file shows too. A
+// refusal without a message still holds the pop-up's region: give it back,
+// or every later pop-up would find a region saved and save nothing.
 void redraw_list(core::Selector& sel) {
+  console::restore_region(sel.console);
   catalog::draw_frame(sel);
   catalog::scan_catalog(sel);
   if (sel.state.sort_mode != core::kDirectoryOrder) catalog::sort_catalog(sel);
@@ -48,8 +51,8 @@ void redraw_list(core::Selector& sel) {
 }  // namespace
 
 void view_or_edit(core::Selector& sel, const std::string& path) {
-  const bool edit = (sel.state.options & core::kOptionShift) != 0 ||
-                    sel.state.command == core::kNewBatch;
+  const bool edit =
+      (sel.state.options & core::kOptionShift) != 0 || sel.state.command == core::kNewBatch;
   std::string program;
   if (console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program) == 0) {
     show_message(sel, edit ? kNoEditor : kNoPager);

@@ -1,8 +1,12 @@
 #include "platform/posix/dos_name.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <array>
@@ -123,6 +127,10 @@ std::array<char, 11> fields(std::string_view text) {
   return out;
 }
 
+std::int64_t nanoseconds_of(const timespec& at) {
+  return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
 }  // namespace
 
 std::optional<std::string> utf8_to_cp932(std::string_view utf8) {
@@ -213,28 +221,68 @@ bool matches_pattern(std::string_view pattern, std::string_view dos_name) {
   return true;
 }
 
+DosNames::Version DosNames::version_of(const struct stat& st) {
+  return {.device = static_cast<std::uint64_t>(st.st_dev),
+          .inode = static_cast<std::uint64_t>(st.st_ino),
+          .modified_ns = nanoseconds_of(st.st_mtim),
+          .changed_ns = nanoseconds_of(st.st_ctim)};
+}
+
 std::optional<std::vector<DosEntry>> DosNames::list(const std::filesystem::path& directory) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::vector<DosEntry> entries;
-  while (const dirent* found = readdir(dir)) {
+  const std::vector<DosEntry>* found = entries(directory, true);
+  if (found == nullptr) return std::nullopt;
+  return *found;
+}
+
+const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& directory,
+                                               bool fresh) {
+  std::string key = directory.lexically_normal().string();
+  auto kept = listings_.find(key);
+  if (!fresh && kept != listings_.end() && kept->second.settled) {
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) == 0 && version_of(st) == kept->second.version) {
+      return &kept->second.entries;
+    }
+  }
+  if (kept != listings_.end()) listings_.erase(kept);
+
+  // The clock before the directory's times: a change after this reading
+  // gets a time at least as late.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  DIR* dir = ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
+  if (dir == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  ++directory_reads_;
+  Listing listing{.version = version_of(st),
+                  .settled = nanoseconds_of(st.st_ctim) + settle_.count() < nanoseconds_of(now)};
+  while (const dirent* found = ::readdir(dir)) {
     const std::string_view name(found->d_name);
     if (name == "." || name == "..") continue;
     DosEntry entry{.host_name = std::string(name)};
     if (found->d_type == DT_DIR) {
       entry.directory = true;
     } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
-      struct stat st {};
+      struct stat target {};
       entry.directory =
-          ::stat((directory / entry.host_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+          ::fstatat(fd, found->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
-    entries.push_back(std::move(entry));
+    listing.entries.push_back(std::move(entry));
   }
-  closedir(dir);
-  std::sort(entries.begin(), entries.end(),
+  ::closedir(dir);
+  std::sort(listing.entries.begin(), listing.entries.end(),
             [](const DosEntry& a, const DosEntry& b) { return a.host_name < b.host_name; });
-  assign(directory.lexically_normal().string(), entries);
-  return entries;
+  assign(key, listing.entries);
+  return &listings_.insert_or_assign(std::move(key), std::move(listing)).first->second.entries;
+}
+
+void DosNames::forget(const std::filesystem::path& directory) {
+  listings_.erase(directory.lexically_normal().string());
 }
 
 void DosNames::assign(const std::string& directory, std::vector<DosEntry>& sorted) {

@@ -3,6 +3,7 @@
 // a name has one, else a generated ~N alias, and how DOS names and search
 // patterns match.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct stat;
 
 namespace kumo::platform::posix {
 
@@ -58,11 +61,36 @@ struct DosEntry {
 // stays with it for the life of this object, also when other entries come
 // and go; a new entry takes its own 8.3 form when that is free, else the
 // alias with the lowest free number.
+//
+// Listings are kept for look-ups, so that naming the files of a directory one
+// after another reads it once, not once per file. A kept listing serves only
+// while the directory is the same inode with the same modification and change
+// times, and only when it had stood unchanged for `settle` before it was read:
+// a change within the same tick of the file system's clock (or its coarser
+// granularity) could otherwise leave both times as they were.
 class DosNames {
  public:
+  // Longer than the coarsest file times a host keeps (2 s on FAT).
+  static constexpr std::chrono::nanoseconds kSettle = std::chrono::seconds(3);
+
+  explicit DosNames(std::chrono::nanoseconds settle = kSettle) : settle_(settle) {}
+
   // The entries of a host directory (without "." and ".."), sorted by host
-  // name bytes, with their DOS names; nullopt when it cannot be read.
+  // name bytes, with their DOS names, read afresh; nullopt when it cannot be
+  // read.
   std::optional<std::vector<DosEntry>> list(const std::filesystem::path& directory);
+
+  // The same entries, read afresh when fresh is set (a search's snapshot) or
+  // no kept listing still serves; nullptr when the directory cannot be read.
+  // Valid until the next call on this object.
+  const std::vector<DosEntry>* entries(const std::filesystem::path& directory, bool fresh = false);
+
+  // Drops the kept listing of a directory this process has changed: its
+  // times may not show a change made within the same tick.
+  void forget(const std::filesystem::path& directory);
+
+  // How many times a directory was read from the host.
+  std::size_t directory_reads() const { return directory_reads_; }
 
   // The entry that a DOS path component names, or nullptr. In this order:
   // the host name byte for byte, the DOS name, the Shift_JIS form of the host
@@ -74,10 +102,28 @@ class DosNames {
     std::string dos_name;
     std::optional<std::string> sjis;
   };
+  // What identifies one state of a directory.
+  struct Version {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const Version&) const = default;
+  };
+  static Version version_of(const struct stat& st);
+  struct Listing {
+    std::vector<DosEntry> entries;
+    Version version;
+    bool settled = false;  // may serve later look-ups
+  };
   void assign(const std::string& directory, std::vector<DosEntry>& sorted);
 
+  std::chrono::nanoseconds settle_;
   // Host directory -> host name -> what it was given.
   std::map<std::string, std::map<std::string, Known>> known_;
+  // Host directory -> its last listing.
+  std::map<std::string, Listing> listings_;
+  std::size_t directory_reads_ = 0;
 };
 
 }  // namespace kumo::platform::posix

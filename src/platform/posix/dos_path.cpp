@@ -45,9 +45,35 @@ std::optional<std::vector<std::string>> below(const std::filesystem::path& root,
   return names;
 }
 
+// The length of the component that rest begins with: up to a separator that
+// is not the second byte of a Shift_JIS pair. inner, when given, collects
+// the backslashes that end a pair.
+std::size_t component_length(std::string_view rest, std::vector<std::size_t>* inner) {
+  std::size_t end = 0;
+  while (end < rest.size() && !is_separator(rest[end])) {
+    if (end + 1 < rest.size() && is_sjis_lead(static_cast<std::uint8_t>(rest[end])) &&
+        is_sjis_trail(static_cast<std::uint8_t>(rest[end + 1]))) {
+      if (inner != nullptr && rest[end + 1] == '\\') inner->push_back(end + 1);
+      end += 2;
+    } else {
+      ++end;
+    }
+  }
+  return end;
+}
+
+// A component that can name no entry by itself.
+bool names_nothing(std::string_view component) {
+  if (component.empty() || has_wildcards(component)) return true;
+  for (char c : component) {
+    if (static_cast<std::uint8_t>(c) < 0x20) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-DosPaths::DosPaths(const DriveMap& drives) {
+DosPaths::DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle) : names_(settle) {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     if (drives.roots[i]) roots_[i] = settle_root(*drives.roots[i]);
   }
@@ -103,17 +129,14 @@ std::filesystem::path DosPaths::join(std::uint8_t drive,
 
 std::optional<DosPaths::Found> DosPaths::lookup(const std::filesystem::path& directory,
                                                 std::string_view component) {
-  if (component.empty() || has_wildcards(component)) return std::nullopt;
-  for (char c : component) {
-    if (static_cast<std::uint8_t>(c) < 0x20) return std::nullopt;
-  }
+  if (names_nothing(component)) return std::nullopt;
   // The host's own name needs no listing of the directory.
   struct stat st {};
   if (::stat((directory / std::string(component)).c_str(), &st) == 0) {
     return Found{std::string(component), S_ISDIR(st.st_mode)};
   }
-  auto entries = names_.list(directory);
-  if (!entries) return std::nullopt;
+  const auto* entries = names_.entries(directory);
+  if (entries == nullptr) return std::nullopt;
   const DosEntry* entry = DosNames::match(*entries, component);
   if (entry == nullptr) return std::nullopt;
   return Found{entry->host_name, entry->directory};
@@ -130,18 +153,8 @@ Location DosPaths::walk(std::uint8_t drive, std::vector<std::string> below_root,
       at.is_directory = true;
       return at;
     }
-    // One component, up to a separator that is not the second byte of a pair.
-    std::size_t end = 0;
     std::vector<std::size_t> inner;  // backslashes that end a pair
-    while (end < rest.size() && !is_separator(rest[end])) {
-      if (end + 1 < rest.size() && is_sjis_lead(static_cast<std::uint8_t>(rest[end])) &&
-          is_sjis_trail(static_cast<std::uint8_t>(rest[end + 1]))) {
-        if (rest[end + 1] == '\\') inner.push_back(end + 1);
-        end += 2;
-      } else {
-        ++end;
-      }
-    }
+    const std::size_t end = component_length(rest, &inner);
     const std::string_view part = rest.substr(0, end);
     const bool final = end == rest.size();
     if (part == "." || part == "..") {
@@ -183,17 +196,58 @@ Location DosPaths::walk(std::uint8_t drive, std::vector<std::string> below_root,
 }
 
 Location DosPaths::locate(std::string_view dos_path) {
+  if (auto at = direct(dos_path)) {
+    struct stat st {};
+    if (::stat(at->host_path().c_str(), &st) == 0) {
+      at->is_directory = S_ISDIR(st.st_mode);
+      return std::move(*at);
+    }
+  }
   std::uint8_t drive = current_drive_;
   if (auto letter = drive_letter(dos_path)) {
     drive = *letter;
     dos_path.remove_prefix(2);
   }
   if (!roots_[drive]) return Location{.error = dos::kInvalidDrive, .drive = drive};
-  const bool relative = dos_path.empty() || !is_separator(dos_path.front());
+  return walk(drive, start_of(drive, dos_path), dos_path);
+}
+
+std::vector<std::string> DosPaths::start_of(std::uint8_t drive, std::string_view rest) const {
   // Other drives have no current directory of their own here: their root.
-  std::vector<std::string> start;
-  if (relative && drive == current_drive_) start = current_;
-  return walk(drive, std::move(start), dos_path);
+  const bool relative = rest.empty() || !is_separator(rest.front());
+  if (relative && drive == current_drive_) return current_;
+  return {};
+}
+
+std::optional<Location> DosPaths::direct(std::string_view dos_path) const {
+  std::uint8_t drive = current_drive_;
+  if (auto letter = drive_letter(dos_path)) {
+    drive = *letter;
+    dos_path.remove_prefix(2);
+  }
+  if (!roots_[drive]) return std::nullopt;
+  std::vector<std::string> below_root = start_of(drive, dos_path);
+  std::string_view rest = dos_path;
+  for (;;) {
+    while (!rest.empty() && is_separator(rest.front())) rest.remove_prefix(1);
+    if (rest.empty()) return std::nullopt;
+    const std::size_t end = component_length(rest, nullptr);
+    const std::string_view part = rest.substr(0, end);
+    rest.remove_prefix(end);
+    const bool final = rest.empty();
+    if (part == "." || part == "..") {
+      if (final) return std::nullopt;
+      if (part == ".." && !below_root.empty()) below_root.pop_back();
+      continue;
+    }
+    if (names_nothing(part)) return std::nullopt;
+    if (final) {
+      Location at{.drive = drive, .directory = join(drive, below_root), .last = std::string(part)};
+      at.host_name = at.last;
+      return at;
+    }
+    below_root.emplace_back(part);
+  }
 }
 
 std::optional<std::filesystem::path> DosPaths::resolve(std::string_view dos_path) {
@@ -213,8 +267,8 @@ dos::Result<std::string> DosPaths::current_directory() {
   std::string out{static_cast<char>('A' + current_drive_), ':', '\\'};
   std::filesystem::path directory = *roots_[current_drive_];
   for (std::size_t i = 0; i < current_.size(); ++i) {
-    auto entries = names_.list(directory);
-    if (!entries) return {.error = dos::kPathNotFound};
+    const auto* entries = names_.entries(directory);
+    if (entries == nullptr) return {.error = dos::kPathNotFound};
     const DosEntry* entry = nullptr;
     for (const auto& e : *entries) {
       if (e.host_name == current_[i]) entry = &e;

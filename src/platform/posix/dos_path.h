@@ -4,6 +4,7 @@
 // the current directory is kept in DOS terms.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -45,9 +46,16 @@ struct Location {
 // names existing directories, as host paths in UTF-8 need).
 class DosPaths {
  public:
-  explicit DosPaths(const DriveMap& drives);
+  explicit DosPaths(const DriveMap& drives,
+                    std::chrono::nanoseconds settle = DosNames::kSettle);
 
   Location locate(std::string_view dos_path);
+  // Where a DOS path leads if each of its components is the host's own name
+  // of an entry, unchecked: one system call on its host path then stands for
+  // the walk that checks each component. nullopt for a path that only a walk
+  // can follow (no last component, a wildcard or control character, an
+  // unmapped drive).
+  std::optional<Location> direct(std::string_view dos_path) const;
   // The host path of an existing entry.
   std::optional<std::filesystem::path> resolve(std::string_view dos_path);
   // A command word in host form: a word that is a DOS path naming an
@@ -72,6 +80,9 @@ class DosPaths {
   };
   std::optional<Found> lookup(const std::filesystem::path& directory, std::string_view component);
   Location walk(std::uint8_t drive, std::vector<std::string> below_root, std::string_view rest);
+  // The host names a path starts from on drive, rest being the path after
+  // its drive letter.
+  std::vector<std::string> start_of(std::uint8_t drive, std::string_view rest) const;
   std::filesystem::path join(std::uint8_t drive, const std::vector<std::string>& below_root) const;
 
   std::array<std::optional<std::filesystem::path>, 26> roots_;

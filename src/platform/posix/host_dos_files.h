@@ -3,12 +3,17 @@
 //
 // Drives map to host directories (DriveMap). Find first/next lists a
 // snapshot taken at find first, in the order of the host names' bytes.
-// Attributes have these host forms: read-only = no write permission (also
-// for the superuser, who could write anyway), hidden = a name that begins
-// with '.', archive = every file; system and volume label bits have none, and
-// neither has the hidden bit given to create. Handles are 5 and up (0 to 4
-// belong to DOS's standard devices and are not served here).
+// Attributes have these host forms: read-only = no write permission for this
+// process by the permission bits and owner (for the superuser: no write bit
+// at all, though it could write anyway) or a file system mounted read-only,
+// hidden = a name that begins with '.', archive = every file; system and
+// volume label bits have none, and neither has the hidden bit given to
+// create. Handles are 5 and up (0 to 4 belong to DOS's standard devices and
+// are not served here). A read, as on DOS, gives what one host read gives.
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,7 +32,8 @@ class HostDosFiles final : public platform::DosFiles {
   static constexpr std::uint16_t kFirstHandle = 5;
   static constexpr std::size_t kMaxHandles = 64;
 
-  explicit HostDosFiles(const DriveMap& drives = {});
+  explicit HostDosFiles(const DriveMap& drives = {},
+                        std::chrono::nanoseconds settle = DosNames::kSettle);
   ~HostDosFiles() override;
   HostDosFiles(const HostDosFiles&) = delete;
   HostDosFiles& operator=(const HostDosFiles&) = delete;
@@ -69,11 +75,20 @@ class HostDosFiles final : public platform::DosFiles {
     std::size_t next = 0;
   };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, bool only_new);
+  // Whether this process may not write a file of this status; mount_read_only
+  // for a file system mounted read-only.
+  bool read_only(const struct stat& st, bool mount_read_only) const;
+  bool read_only(const std::filesystem::path& host, const struct stat& st) const;
+  std::uint8_t attributes_of(std::string_view host_name, const struct stat& st,
+                             bool mount_read_only) const;
   std::optional<std::uint16_t> free_handle() const;
   int descriptor(std::uint16_t handle) const;
   dos::FindData take(std::uint32_t search);
 
   DosPaths paths_;
+  // Who this process is, for the permission bits.
+  uid_t user_ = 0;
+  std::vector<gid_t> groups_;
   std::map<std::uint16_t, int> handles_;
   std::map<std::uint32_t, Search> searches_;
   std::uint32_t last_search_ = 0;

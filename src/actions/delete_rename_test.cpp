@@ -1,0 +1,325 @@
+#include "actions/delete_rename.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/list_screen.h"
+#include "catalog/scan.h"
+#include "catalog/sort.h"
+#include "core/loader_link.h"
+#include "core/selector.h"
+#include "core/selector_state.h"
+#include "platform/sim/sim_machine.h"
+
+namespace kumo::actions {
+namespace {
+
+constexpr std::uint16_t kReturn = 0x1C0D;
+constexpr std::uint16_t kEsc = 0x001B;
+constexpr std::uint16_t kDel = 0x3900;
+constexpr std::uint16_t kKeyY = 0x1559;
+constexpr std::uint16_t kKeyLowerY = 0x1579;
+constexpr std::uint16_t kKeyN = 0x2E4E;
+constexpr std::uint16_t kKeyLowerN = 0x2E6E;
+constexpr std::uint16_t kCtrlY = 0x1519;
+
+// "rem KUMOが勝手に作りました(^^" ... as written through a text-mode file.
+const std::string kEmptySlotFileBytes =
+    "rem KUMO\x82\xaa\x8f\x9f\x8e\xe8\x82\xc9\x8d\xec\x82\xe8\x82\xdc\x82\xb5\x82\xbd(^^\r\n"
+    "echo off\r\n"
+    "cls\r\n"
+    "echo KUMO\x82\xaa\x8f\x9f\x8e\xe8\x82\xc9\x8d\xec\x82\xe8\x82\xdc\x82\xb5\x82\xbd(^^\r\n";
+
+// Three files whose comments sort the other way round from their names.
+struct Bench {
+  sim::SimMachine sim;
+  core::Selector sel{sim.machine()};
+
+  explicit Bench(core::CommandCode command, std::int16_t row,
+                 std::int16_t sort_mode = core::kDirectoryOrder) {
+    sim.make_loader_block(1);
+    core::open_loader_block(sel);
+    sel.geometry = {25, 23, 20};
+    sel.paths.work_file_path = "A:\\TMP\\$KUMO$.BAT";
+    sel.batch_directory = "A:\\BAT";
+    sim.files().put("TMP/.keep", "");
+    sim.files().put("BAT/A.BAT", "rem zulu\r\n");
+    sim.files().put("BAT/B.BAT", "rem mike\r\n");
+    sim.files().put("BAT/C.BAT", "rem alpha\r\n");
+    sim.set_environment({"KUMO=A:\\BAT", "COMSPEC=A:\\COMMAND.COM", "EDITOR=vi", "PAGER=less"});
+    sel.state.sort_mode = sort_mode;
+    catalog::draw_frame(sel);
+    catalog::scan_catalog(sel);
+    if (sort_mode != core::kDirectoryOrder) catalog::sort_catalog(sel);
+    catalog::draw_page(sel, 0);
+    sel.state.command = command;
+    sel.state.cursor_row = row;  // the row index, as the key map leaves it
+  }
+
+  sim::RunEnd act() {
+    return sim::run(sim, [&](platform::Machine&) { delete_or_rename(sel); });
+  }
+  void press(std::uint16_t code, std::uint8_t shift = 0, int times = 1) {
+    for (int i = 0; i < times; ++i) sim.push_key(sim::key(code, shift));
+  }
+  void retype(int old_length, std::string_view name) {
+    press(kDel, 0, old_length);
+    sim.push_keys(sim::typing(name));
+    press(kReturn);
+  }
+  std::optional<std::string> file(const std::string& relative) { return sim.files().get(relative); }
+  std::string row(int r) const {
+    std::string text = sim::text_row(sim, r);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  std::vector<std::string> list() const {
+    std::vector<std::string> rows;
+    for (int r = 4; r <= 8; ++r) rows.push_back(row(r));
+    return rows;
+  }
+  std::vector<std::string> screen() const {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) rows.push_back(sim::text_row(sim, r) + sim::attr_hex(sim, r));
+    return rows;
+  }
+};
+
+// ASCII text of n cells from (column, row).
+std::string cells(const sim::SimMachine& sim, int column, int row, int n) {
+  std::string out;
+  for (int c = column; c < column + n; ++c)
+    out.push_back(static_cast<char>(sim::char_cell(sim, c, row)));
+  return out;
+}
+
+const std::string kEnd = " ************  ***************End of List****************";
+
+// ---------------------------------------------------------------------------
+// Deleting.
+
+TEST(DeleteRename, DeletePromptWaitsWithoutSpinning) {
+  Bench b(core::kDelete, 1);
+  ASSERT_TRUE(b.act().keys_exhausted);
+  EXPECT_EQ(cells(b.sim, 17, 14, 22), "DELETE FILE OK ? (Y/N)");
+  EXPECT_EQ(sim::attr_hex(b.sim, 14, 17, 18), "85 85");
+  EXPECT_EQ(cells(b.sim, 17, 15, 6), "B.BAT ");
+  EXPECT_EQ(sim::attr_hex(b.sim, 15, 17, 21), "A1 A1 A1 A1 A1");
+  // While no key waits the processor is given back.
+  EXPECT_GT(b.sim.idle_calls, 100u);
+  EXPECT_EQ(b.file("BAT/B.BAT"), "rem mike\r\n");
+}
+
+TEST(DeleteRename, OnlyTheTableKeysAnswerTheConfirmation) {
+  struct Case {
+    const char* name;
+    std::vector<sim::SimKey> keys;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"RETURN", {sim::key(kReturn)}, true},
+      {"Y", {sim::key(kKeyY, sim::kShift)}, true},
+      {"y", {sim::key(kKeyLowerY)}, true},
+      {"ESC", {sim::key(kEsc)}, false},
+      {"N", {sim::key(kKeyN, sim::kShift)}, false},
+      {"n", {sim::key(kKeyLowerN)}, false},
+      // CTRL+Y, a SHIFT+RETURN's code with another key number, other letters:
+      // ignored, the wait goes on.
+      {"ignored, then n",
+       {sim::key(kCtrlY, sim::kCtrl), sim::key(0x1C0A), sim::key(0x2D78), sim::key(kKeyLowerN)},
+       false},
+      {"ignored, then y",
+       {sim::key(kCtrlY, sim::kCtrl), sim::key(0x3D00), sim::key(0x2E6F), sim::key(kKeyLowerY)},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b(core::kDelete, 1);
+    const auto before = b.screen();
+    b.sim.push_keys(c.keys);
+    const auto end = b.act();
+    ASSERT_FALSE(end.ended);
+    ASSERT_FALSE(end.keys_exhausted);
+    EXPECT_EQ(b.sim.keys_left(), 0u);
+    EXPECT_EQ(b.sel.state.cursor_row, 5);  // a screen row again
+    EXPECT_EQ(b.sim.memory.live_blocks(), 0u);
+    if (c.deleted) {
+      EXPECT_EQ(b.file("BAT/B.BAT"), std::nullopt);
+      EXPECT_EQ(b.sel.state.entry_count, 2);
+      EXPECT_EQ(b.list(), (std::vector<std::string>{" A              zulu", " C              alpha",
+                                                    kEnd, "", ""}));
+    } else {
+      EXPECT_EQ(b.file("BAT/B.BAT"), "rem mike\r\n");
+      EXPECT_EQ(b.screen(), before);
+    }
+  }
+}
+
+// The failure is not reported; the list is read again as after a delete.
+TEST(DeleteRename, ReadOnlyFileStaysQuietly) {
+  Bench b(core::kDelete, 1);
+  ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\B.BAT", dos::kReadOnly), dos::kOk);
+  b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
+  b.press(kKeyY, sim::kShift);
+  ASSERT_FALSE(b.act().keys_exhausted);
+  EXPECT_EQ(b.file("BAT/B.BAT"), "rem mike\r\n");
+  EXPECT_EQ(b.sim.beeps(), 0u);
+  EXPECT_EQ(b.list(),
+            (std::vector<std::string>{" A              zulu", " B              mike",
+                                      " C              alpha", " F              fox", kEnd}));
+}
+
+TEST(DeleteRename, ListIsSortedAgainAfterAChange) {
+  struct Case {
+    const char* name;
+    core::CommandCode command;
+    void (*keys)(Bench&);
+    std::vector<std::string> list;
+  };
+  const Case cases[] = {
+      {"delete",
+       core::kDelete,
+       [](Bench& b) { b.press(kReturn); },
+       {" C              alpha", " A              zulu", kEnd, "", ""}},
+      {"rename",
+       core::kRename,
+       [](Bench& b) { b.retype(5, "D.BAT"); },
+       {" C              alpha", " D              mike", " A              zulu", kEnd, ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b(c.command, 1, core::kByComment);
+    ASSERT_EQ(b.list(), (std::vector<std::string>{" C              alpha", " B              mike",
+                                                  " A              zulu", kEnd, ""}));
+    c.keys(b);
+    const auto end = b.act();
+    ASSERT_FALSE(end.ended);
+    EXPECT_EQ(b.sel.state.sort_mode, core::kByComment);
+    EXPECT_EQ(b.list(), c.list);
+  }
+}
+
+TEST(DeleteRename, EmptySlotOffersANewKumotmp) {
+  {
+    Bench b(core::kDelete, 3);
+    b.press(kReturn);
+    ASSERT_FALSE(b.act().keys_exhausted);
+    EXPECT_EQ(b.file("BAT/kumotmp.bat"), std::nullopt);
+    EXPECT_EQ(b.sel.state.entry_count, 3);
+  }
+  {
+    Bench b(core::kDelete, 3);
+    ASSERT_TRUE(b.act().keys_exhausted);
+    EXPECT_EQ(b.file("BAT/kumotmp.bat"), kEmptySlotFileBytes);
+    EXPECT_EQ(cells(b.sim, 17, 15, 11), "kumotmp.bat");
+  }
+  // Cancelled: it stays on disk, not listed until the next reading.
+  Bench b(core::kDelete, 3);
+  const auto list = b.list();
+  b.press(kKeyLowerN);
+  ASSERT_FALSE(b.act().keys_exhausted);
+  EXPECT_EQ(b.file("BAT/kumotmp.bat"), kEmptySlotFileBytes);
+  EXPECT_EQ(b.list(), list);
+  EXPECT_TRUE(b.sel.catalog->entries[3].empty());
+  EXPECT_EQ(b.sel.state.cursor_row, 7);
+}
+
+TEST(DeleteRename, DeletingAFileOfTheUsersNamedKumotmpAsksFirst) {
+  Bench b(core::kDelete, 3);
+  b.sim.files().put("BAT/kumotmp.bat", "rem mine\r\n");
+  b.press(kEsc);
+  ASSERT_FALSE(b.act().keys_exhausted);
+  EXPECT_EQ(b.file("BAT/kumotmp.bat"), "rem mine\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Renaming.
+
+TEST(DeleteRename, RenamePromptShowsTheCurrentName) {
+  Bench b(core::kRename, 0);
+  ASSERT_TRUE(b.act().keys_exhausted);
+  EXPECT_EQ(cells(b.sim, 17, 14, 9), "New Name?");
+  EXPECT_EQ(sim::attr_hex(b.sim, 14, 17, 17), "85");
+  EXPECT_EQ(cells(b.sim, 17, 15, 6), "A.BAT ");
+  EXPECT_TRUE(b.sim.cursor_visible);
+}
+
+TEST(DeleteRename, RenameToAFreeNameShowsIt) {
+  Bench b(core::kRename, 0);
+  b.retype(5, "E.BAT");
+  const auto end = b.act();
+  ASSERT_FALSE(end.ended);
+  ASSERT_FALSE(end.keys_exhausted);
+  EXPECT_EQ(b.file("BAT/A.BAT"), std::nullopt);
+  EXPECT_EQ(b.file("BAT/E.BAT"), "rem zulu\r\n");
+  EXPECT_EQ(b.list(), (std::vector<std::string>{" B              mike", " C              alpha",
+                                                " E              zulu", kEnd, ""}));
+  EXPECT_EQ(b.sel.state.cursor_row, 4);
+  EXPECT_FALSE(b.sim.cursor_visible);
+  EXPECT_EQ(b.sim.memory.live_blocks(), 0u);
+  EXPECT_EQ(sim::text_row(b.sim, 14).find("New Name?"), std::string::npos);
+}
+
+TEST(DeleteRename, RenameToATakenNameCannotChange) {
+  {
+    Bench b(core::kRename, 0);
+    b.retype(5, "B.BAT");
+    ASSERT_TRUE(b.act().keys_exhausted);
+    EXPECT_EQ(b.sim.beeps(), 1u);
+    EXPECT_EQ(cells(b.sim, 17, 14, 12), "Can't Change");
+    EXPECT_EQ(sim::attr_hex(b.sim, 14, 17, 28), "45 45 45 45 45 45 45 45 45 45 45 45");
+    EXPECT_EQ(cells(b.sim, 17, 15, 12), "Hit Any Key!");
+    EXPECT_EQ(sim::attr_hex(b.sim, 15, 17, 28), "81 81 81 81 81 81 81 81 81 81 81 81");
+  }
+  Bench b(core::kRename, 0);
+  // Not listed yet: the list read again after the failure shows it.
+  b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
+  b.retype(5, "B.BAT");
+  b.press(kEsc);  // any key
+  const auto end = b.act();
+  ASSERT_FALSE(end.ended);
+  ASSERT_FALSE(end.keys_exhausted);
+  EXPECT_EQ(b.file("BAT/A.BAT"), "rem zulu\r\n");
+  EXPECT_EQ(b.file("BAT/B.BAT"), "rem mike\r\n");
+  EXPECT_EQ(b.list(),
+            (std::vector<std::string>{" A              zulu", " B              mike",
+                                      " C              alpha", " F              fox", kEnd}));
+  EXPECT_EQ(b.sel.state.cursor_row, 4);
+  EXPECT_FALSE(b.sim.cursor_visible);
+  EXPECT_EQ(b.sim.memory.live_blocks(), 0u);
+}
+
+TEST(DeleteRename, RenameCancelledChangesNothing) {
+  Bench b(core::kRename, 2);
+  b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
+  const auto before = b.screen();
+  b.sim.push_keys(sim::typing("X"));
+  b.press(kEsc);
+  const auto end = b.act();
+  ASSERT_FALSE(end.ended);
+  ASSERT_FALSE(end.keys_exhausted);
+  EXPECT_EQ(b.file("BAT/C.BAT"), "rem alpha\r\n");
+  EXPECT_EQ(b.file("BAT/XC.BAT"), std::nullopt);
+  EXPECT_EQ(b.screen(), before);  // F.BAT not listed: the list was not read again
+  EXPECT_EQ(b.sel.state.cursor_row, 6);
+  EXPECT_FALSE(b.sim.cursor_visible);
+  EXPECT_EQ(b.sim.memory.live_blocks(), 0u);
+}
+
+TEST(DeleteRename, RenameOnTheEmptySlotNamesANewKumotmp) {
+  Bench b(core::kRename, 3);
+  b.retype(11, "NEW.BAT");
+  ASSERT_FALSE(b.act().keys_exhausted);
+  EXPECT_EQ(b.file("BAT/kumotmp.bat"), std::nullopt);
+  EXPECT_EQ(b.file("BAT/NEW.BAT"), kEmptySlotFileBytes);
+  // "rem KUMOが勝手に作りました(^^"
+  EXPECT_EQ(b.row(7), " NEW            KUMOが勝手に作りました(^^");
+  EXPECT_EQ(b.sel.state.cursor_row, 7);
+}
+
+}  // namespace
+}  // namespace kumo::actions
