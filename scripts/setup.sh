@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev tmux)
+          libvterm-dev tmux wine)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #include "console/text_mode_file.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <span>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/environment.h"
@@ -16,24 +17,36 @@ constexpr std::size_t kReadChunk = 512;
 constexpr std::size_t kWriteChunk = 4096;
 
 // Takes the next chunk of the file into the reader's buffer, CRs dropped. A
-// Ctrl-Z or a read error ends the file as the end of its bytes does.
+// Ctrl-Z or a read error ends the file as the end of its bytes does. A short
+// count is only what one read gave: the end is a count of 0.
 void refill(Console& con, TextReader& reader) {
-  reader.buffer.clear();
   reader.position = 0;
-  std::array<std::uint8_t, kReadChunk> chunk{};
-  const auto got = con.machine.files.read(reader.handle, chunk);
+  reader.buffer.resize(kReadChunk);
+  auto* into = reinterpret_cast<std::uint8_t*>(reader.buffer.data());
+  const auto got = con.machine.files.read(reader.handle, std::span(into, kReadChunk));
   if (!got.ok() || got.value == 0) {
+    reader.buffer.clear();
     reader.at_end = true;
     return;
   }
-  for (std::size_t i = 0; i < got.value; ++i) {
-    const std::uint8_t c = chunk[i];
-    if (c == 0x1A) {
-      reader.at_end = true;
-      return;
-    }
-    if (c != '\r') reader.buffer.push_back(static_cast<char>(c));
+  char* bytes_read = reader.buffer.data();
+  std::size_t length = got.value;
+  if (const void* stop = std::memchr(bytes_read, 0x1A, length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes_read);
+    reader.at_end = true;
   }
+  // The runs between CRs move down in place.
+  std::size_t kept = 0;
+  for (std::size_t from = 0; from < length;) {
+    const void* cr = std::memchr(bytes_read + from, '\r', length - from);
+    const std::size_t next =
+        cr == nullptr ? length
+                      : static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_read);
+    if (kept != from) std::memmove(bytes_read + kept, bytes_read + from, next - from);
+    kept += next - from;
+    from = next + 1;
+  }
+  reader.buffer.resize(kept);
 }
 
 }  // namespace
@@ -53,9 +66,13 @@ std::string read_text_line(Console& con, TextReader& reader, std::size_t max_byt
       refill(con, reader);
       continue;
     }
-    const char c = reader.buffer[reader.position++];
-    line.push_back(c);
-    if (c == '\n') break;
+    const std::string_view rest =
+        std::string_view(reader.buffer).substr(reader.position, max_bytes - line.size());
+    const std::size_t lf = rest.find('\n');
+    const std::size_t take = lf == std::string_view::npos ? rest.size() : lf + 1;
+    line.append(rest.substr(0, take));
+    reader.position += take;
+    if (lf != std::string_view::npos) break;
   }
   return line;
 }

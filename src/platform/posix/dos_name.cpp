@@ -6,10 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
-
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <set>
 
 namespace kumo::platform::posix {
@@ -234,8 +233,7 @@ std::optional<std::vector<DosEntry>> DosNames::list(const std::filesystem::path&
   return *found;
 }
 
-const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& directory,
-                                               bool fresh) {
+const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& directory, bool fresh) {
   std::string key = directory.lexically_normal().string();
   auto kept = listings_.find(key);
   if (!fresh && kept != listings_.end() && kept->second.settled) {
@@ -259,7 +257,8 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
     return nullptr;
   }
   ++directory_reads_;
-  Listing listing{.version = version_of(st),
+  Listing listing{.entries = {},
+                  .version = version_of(st),
                   .settled = nanoseconds_of(st.st_ctim) + settle_.count() < nanoseconds_of(now)};
   while (const dirent* found = ::readdir(dir)) {
     const std::string_view name(found->d_name);
@@ -269,8 +268,7 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
       entry.directory = true;
     } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
       struct stat target {};
-      entry.directory =
-          ::fstatat(fd, found->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      entry.directory = ::fstatat(fd, found->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
     listing.entries.push_back(std::move(entry));
   }

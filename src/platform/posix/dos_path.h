@@ -46,8 +46,7 @@ struct Location {
 // names existing directories, as host paths in UTF-8 need).
 class DosPaths {
  public:
-  explicit DosPaths(const DriveMap& drives,
-                    std::chrono::nanoseconds settle = DosNames::kSettle);
+  explicit DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle = DosNames::kSettle);
 
   Location locate(std::string_view dos_path);
   // Where a DOS path leads if each of its components is the host's own name

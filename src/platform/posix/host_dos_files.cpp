@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,17 +49,9 @@ std::uint16_t from_errno(int error) {
   }
 }
 
-// Read-only by its permission bits, so that the superuser sees it too, or
-// because this process may not write it.
-bool read_only(const std::filesystem::path& path, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-std::uint8_t attributes_of(const std::filesystem::path& path, const struct stat& st) {
-  std::uint8_t attribute = S_ISDIR(st.st_mode) ? dos::kDirectory : dos::kArchive;
-  if (read_only(path, st)) attribute |= dos::kReadOnly;
-  if (path.filename().string().starts_with('.')) attribute |= dos::kHidden;
-  return attribute;
+bool mounted_read_only(const std::filesystem::path& path) {
+  struct statvfs fs {};
+  return ::statvfs(path.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 }
 
 dos::FileTime pack_time(std::time_t when) {
@@ -156,10 +149,45 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 
 }  // namespace
 
-HostDosFiles::HostDosFiles(const DriveMap& drives) : paths_(drives) {}
+HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle)
+    : paths_(drives, settle), user_(::geteuid()) {
+  groups_.push_back(::getegid());
+  const int count = ::getgroups(0, nullptr);
+  if (count > 0) {
+    std::vector<gid_t> more(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, more.data());
+    if (got > 0) groups_.insert(groups_.end(), more.begin(), more.begin() + got);
+  }
+}
 
 HostDosFiles::~HostDosFiles() {
   for (const auto& [handle, fd] : handles_) ::close(fd);
+}
+
+// The permission bits as the kernel applies them to this process, with no
+// system call per file: the owner's bits for the owner, else the group's for
+// a member, else the others'. The superuser may write anything, so for it
+// only a file without any write bit counts as read-only.
+bool HostDosFiles::read_only(const struct stat& st, bool mount_read_only) const {
+  if (mount_read_only || (st.st_mode & 0222) == 0) return true;
+  if (user_ == 0) return false;
+  if (st.st_uid == user_) return (st.st_mode & S_IWUSR) == 0;
+  if (std::find(groups_.begin(), groups_.end(), st.st_gid) != groups_.end()) {
+    return (st.st_mode & S_IWGRP) == 0;
+  }
+  return (st.st_mode & S_IWOTH) == 0;
+}
+
+bool HostDosFiles::read_only(const std::filesystem::path& host, const struct stat& st) const {
+  return read_only(st, mounted_read_only(host));
+}
+
+std::uint8_t HostDosFiles::attributes_of(std::string_view host_name, const struct stat& st,
+                                         bool mount_read_only) const {
+  std::uint8_t attribute = S_ISDIR(st.st_mode) ? dos::kDirectory : dos::kArchive;
+  if (read_only(st, mount_read_only)) attribute |= dos::kReadOnly;
+  if (host_name.starts_with('.')) attribute |= dos::kHidden;
+  return attribute;
 }
 
 std::optional<std::uint16_t> HostDosFiles::free_handle() const {
@@ -180,6 +208,27 @@ int HostDosFiles::descriptor(std::uint16_t handle) const {
 dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_t mode) {
   const std::uint8_t access = mode & 0x07;  // sharing and inheritance bits mean nothing here
   if (access > dos::kReadWrite) return {.error = kInvalidAccess};
+  const auto handle = free_handle();
+  // Reading a file named by its host names, the common case: one open, and
+  // fstat to refuse what is not a regular file. O_NONBLOCK so that a FIFO
+  // cannot hold the open; it is taken off again for the reads.
+  if (access == dos::kRead && handle) {
+    if (const auto direct = paths_.direct(path)) {
+      const int fd =
+          ::open(direct->host_path().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0) {
+        struct stat st {};
+        const bool status = ::fstat(fd, &st) == 0;
+        if (status && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, O_RDONLY) == 0) {
+          handles_[*handle] = fd;
+          return {.value = *handle};
+        }
+        ::close(fd);
+        if (status && !S_ISREG(st.st_mode)) return {.error = dos::kAccessDenied};
+      }
+      // Not by those names (or not readable): the walk tells why.
+    }
+  }
   const Location at = paths_.locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
   if (!at.exists()) return {.error = dos::kFileNotFound};
@@ -188,7 +237,6 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
   if (::stat(host.c_str(), &st) != 0) return {.error = from_errno(errno)};
   if (!S_ISREG(st.st_mode)) return {.error = dos::kAccessDenied};
   if (access != dos::kRead && read_only(host, st)) return {.error = dos::kAccessDenied};
-  const auto handle = free_handle();
   if (!handle) return {.error = dos::kTooManyOpenFiles};
   const int flags = access == dos::kRead ? O_RDONLY : access == dos::kWrite ? O_WRONLY : O_RDWR;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
@@ -223,6 +271,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   // written wherever a link someone else placed there points.
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (only_new ? O_EXCL : O_TRUNC);
   const int fd = ::open(host.c_str(), flags, 0666);
+  if (!at.host_name) paths_.names().forget(at.directory);
   if (fd < 0)
     return {.error = errno == EEXIST ? std::uint16_t{dos::kFileExists} : from_errno(errno)};
   // The handle stays writable, as on DOS; only later opens are refused.
@@ -247,18 +296,13 @@ dos::Result<std::uint16_t> HostDosFiles::read(std::uint16_t handle,
   const int fd = descriptor(handle);
   if (fd < 0) return {.error = dos::kInvalidHandle};
   const std::size_t want = std::min(buffer.size(), kMaxTransfer);
-  std::size_t got = 0;
-  while (got < want) {
-    const ssize_t n = ::read(fd, buffer.data() + got, want - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (got > 0) break;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), want);
+    if (got >= 0) return {.value = static_cast<std::uint16_t>(got)};
+    if (errno != EINTR) {
       return {.error = errno == EBADF || errno == EISDIR ? dos::kAccessDenied : dos::kReadFault};
     }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
   }
-  return {.value = static_cast<std::uint16_t>(got)};
 }
 
 dos::Result<std::uint16_t> HostDosFiles::write(std::uint16_t handle,
@@ -339,7 +383,7 @@ dos::Result<std::uint8_t> HostDosFiles::get_attributes(std::string_view path) {
   const std::filesystem::path host = at.host_path();
   struct stat st {};
   if (::stat(host.c_str(), &st) != 0) return {.error = from_errno(errno)};
-  return {.value = attributes_of(host, st)};
+  return {.value = attributes_of(host.filename().string(), st, mounted_read_only(host))};
 }
 
 std::uint16_t HostDosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
@@ -364,7 +408,10 @@ std::uint16_t HostDosFiles::remove(std::string_view path) {
   const std::filesystem::path host = at.host_path();
   struct stat st {};
   if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) return dos::kAccessDenied;
-  return ::unlink(host.c_str()) == 0 ? std::uint16_t{dos::kOk} : from_errno(errno);
+  const int done = ::unlink(host.c_str());
+  const int error = errno;
+  paths_.names().forget(at.directory);
+  return done == 0 ? std::uint16_t{dos::kOk} : from_errno(error);
 }
 
 std::uint16_t HostDosFiles::rename(std::string_view from, std::string_view to) {
@@ -380,6 +427,8 @@ std::uint16_t HostDosFiles::rename(std::string_view from, std::string_view to) {
   if (!valid_new_name(target.last)) return dos::kPathNotFound;
   const int error =
       rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
+  paths_.names().forget(source.directory);
+  paths_.names().forget(target.directory);
   if (error == 0) return dos::kOk;
   return error == EEXIST ? std::uint16_t{dos::kAccessDenied} : from_errno(error);
 }
@@ -399,8 +448,13 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   searches_.erase(context.id);
   const Location at = paths_.locate(pattern);
   if (at.error != dos::kOk) return {.error = at.error};
-  auto entries = paths_.names().list(at.directory);
-  if (!entries) return {.error = dos::kPathNotFound};
+  // A search lists afresh: it is a snapshot of the directory as it is now.
+  const std::vector<DosEntry>* entries = paths_.names().entries(at.directory, true);
+  if (entries == nullptr) return {.error = dos::kPathNotFound};
+  const int directory = ::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return {.error = dos::kPathNotFound};
+  struct statvfs fs {};
+  const bool mount_read_only = ::fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
 
   Search search;
   const bool wild = has_wildcards(at.last);
@@ -409,11 +463,13 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
              : !at.host_name || entry.host_name != *at.host_name) {
       continue;
     }
-    const std::filesystem::path host = at.directory / entry.host_name;
+    // What the listing already tells needs no status.
+    if (entry.directory && (attribute & dos::kDirectory) == 0) continue;
+    if (entry.host_name.starts_with('.') && (attribute & dos::kHidden) == 0) continue;
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) continue;
+    if (::fstatat(directory, entry.host_name.c_str(), &st, 0) != 0) continue;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-    const std::uint8_t found = attributes_of(host, st);
+    const std::uint8_t found = attributes_of(entry.host_name, st, mount_read_only);
     if ((found & dos::kDirectory) != 0 && (attribute & dos::kDirectory) == 0) continue;
     if ((found & dos::kHidden) != 0 && (attribute & dos::kHidden) == 0) continue;
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
@@ -423,6 +479,7 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
          .stamp = pack_time(st.st_mtime),
          .size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
   }
+  ::close(directory);
   if (search.found.empty()) return {.error = dos::kNoMoreFiles};
 
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());

@@ -49,9 +49,7 @@ const KeyEvent kDown = key(0x3D00, 0, "\x0a");
 const KeyEvent kLeft = key(0x3B00, 0, "\x08");
 const KeyEvent kRight = key(0x3C00, 0, "\x0c");
 const KeyEvent kIns = key(0x3800, 0, "\x1bP");
-const KeyEvent kDel = key(0x3900, 0,
-                          "\x1b"
-                          "D");
+const KeyEvent kDel = key(0x3900, 0, "\x1b\x44");  // ESC D
 const KeyEvent kHome = key(0x3E00, 0, "\x1a");
 const KeyEvent kHelp = key(0x3F00);
 const KeyEvent kRollUp = key(0x3600);

@@ -81,18 +81,16 @@ struct NamedKeyInfo {
 
 // In NamedKey order; the function keys are apart.
 constexpr std::array<NamedKeyInfo, 10> kNamedKeys = {{
-    {0x3A00, "\x0b"},   // UP
-    {0x3D00, "\x0a"},   // DOWN
-    {0x3B00, "\x08"},   // LEFT
-    {0x3C00, "\x0c"},   // RIGHT
-    {0x3800, "\x1bP"},  // INS
-    {0x3900,
-     "\x1b"
-     "D"},             // DEL
-    {0x3E00, "\x1a"},  // HOME/CLR
-    {0x3F00, ""},      // HELP
-    {0x3600, ""},      // ROLL UP
-    {0x3700, ""},      // ROLL DOWN
+    {0x3A00, "\x0b"},      // UP
+    {0x3D00, "\x0a"},      // DOWN
+    {0x3B00, "\x08"},      // LEFT
+    {0x3C00, "\x0c"},      // RIGHT
+    {0x3800, "\x1bP"},     // INS
+    {0x3900, "\x1b\x44"},  // DEL: ESC D
+    {0x3E00, "\x1a"},      // HOME/CLR
+    {0x3F00, ""},          // HELP
+    {0x3600, ""},          // ROLL UP
+    {0x3700, ""},          // ROLL DOWN
 }};
 
 bool is_letter(char c) {

@@ -382,7 +382,6 @@ TEST_F(RendererListScreenTest, DiffsReplayToTheFrameWithinTheirBudgets) {
     const Screen screen = step.screen();
     const std::string bytes = show(terminal, screen);
     RecordProperty(step.name, static_cast<int>(bytes.size()));
-    if (getenv("DUMP")) { std::string o; for (unsigned char ch : bytes) { if (ch < 0x20) { char b[8]; std::snprintf(b, 8, "\\x%02X", ch); o += b; } else o += static_cast<char>(ch);} std::printf("%s: %s\n", step.name, o.c_str()); }
     if (step.budget != 0) {
       EXPECT_LE(bytes.size(), step.budget);
     }
@@ -408,13 +407,19 @@ TEST_F(RendererListScreenTest, DiffsReplayToTheFrameWithinTheirBudgets) {
 
 TEST_F(RendererListScreenTest, InvalidViewClearsAndDrawsEverything) {
   Terminal terminal(25);
-  show(terminal, list_screen({0, 0, 56}));
-  terminal.feed("\x1b[7mgarbage\x1b[10;10Hmore garbage");  // what some other program left
+  Screen before = list_screen({0, 0, 56});
+  show(terminal, before.cursor(true, 7, 7, CursorForm::block));
+  // What some other program left: text, a pen, another cursor shape, no cursor.
+  terminal.feed("\x1b[7mgarbage\x1b[10;10Hmore garbage\x1b[3 q\x1b[?25l");
 
   view_.valid = false;
-  const std::string bytes = show(terminal, list_screen({0, 3, 57}));
+  Screen after = list_screen({0, 3, 57});
+  const std::string bytes = show(terminal, after.cursor(true, 7, 7, CursorForm::block));
   EXPECT_NE(bytes.find("\x1b[H\x1b[2J"), std::string::npos);
-  EXPECT_EQ(terminal.cursor_visible(), false);
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_EQ(terminal.cursor().row, 7);
+  EXPECT_EQ(terminal.cursor().col, 7);
 }
 
 TEST_F(RendererListScreenTest, FirstFrameResetsAnUnknownPenBeforeClearing) {

@@ -1,0 +1,124 @@
+#pragma once
+// A host directory of batch files for the benchmarks, and the floor of any
+// scan of it: list it, then open each batch file, read its first line, close.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace kumo::bench {
+
+inline constexpr int kBatchFiles = 1023;
+
+// First lines of the kinds a batch directory holds, Shift_JIS where Japanese.
+inline constexpr std::array<std::string_view, 10> kFirstLines = {
+    "rem \x83\x6f\x83\x62\x83\x4e\x83\x41\x83\x62\x83\x76 A: -> B:\r\n",  // rem バックアップ A: -> B:
+    "@echo off\r\n",
+    ":start\r\n",
+    "REM Compile the project with tcc and link it\r\n",
+    "rem \x83\x52\x83\x93\x83\x70\x83\x43\x83\x8b (tcc -ml)\r\n",  // rem コンパイル (tcc -ml)
+    "echo Formatting drive %1 ...\r\n",
+    "\r\n",
+    "rem \x93\xfa\x96\x7b\x8c\xea\x93\xfc\x97\xcd on\r\n",  // rem 日本語入力 on
+    "::\x83\x51\x81\x5b\x83\x80\x8b\x4e\x93\xae, the long way round through the menu of games\r\n",
+    // ::ゲーム起動, the long way round through the menu of games
+    "rem a comment that runs on well past the sixty-two bytes that the list keeps of it\r\n",
+};
+
+inline constexpr std::string_view kBatchBody =
+    "cd \\work\r\n"
+    "if errorlevel 1 goto fail\r\n"
+    "lha a a:\\backup\\work.lzh *.*\r\n"
+    "copy *.bak a:\\old > nul\r\n"
+    "goto end\r\n"
+    ":fail\r\n"
+    "echo failed\r\n"
+    ":end\r\n";
+
+// root/BAT with kBatchFiles files J10000.BAT ..., root a fresh temporary
+// directory removed with this object. The name stays 8 bytes, so that its DOS
+// form is the host name itself.
+class BatchFiles {
+ public:
+  BatchFiles() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kbXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    root_ = pattern;
+    std::filesystem::create_directory(batch_directory());
+    for (int i = 0; i < kBatchFiles; ++i) {
+      std::string bytes(kFirstLines[static_cast<std::size_t>(i) % kFirstLines.size()]);
+      for (int k = 0; k <= i % 4; ++k) bytes += kBatchBody;
+      std::ofstream(batch_directory() / ("J" + std::to_string(10000 + i) + ".BAT"),
+                    std::ios::binary) << bytes;
+    }
+  }
+  ~BatchFiles() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  BatchFiles(const BatchFiles&) = delete;
+  BatchFiles& operator=(const BatchFiles&) = delete;
+
+  bool ok() const { return !root_.empty(); }
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path batch_directory() const { return root_ / "BAT"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// A host path in DOS form on drive C:, which maps to the host's root.
+inline std::string dos_form(const std::filesystem::path& host) {
+  std::string out = "C:";
+  for (char c : host.string()) out += c == '/' ? '\\' : c;
+  return out;
+}
+
+inline bool is_batch_name(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view ext = name.substr(name.size() - 4);
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  return lower(ext[0]) == '.' && lower(ext[1]) == 'b' && lower(ext[2]) == 'a' &&
+         lower(ext[3]) == 't';
+}
+
+// The least any scan must do: list the directory, then open each batch file,
+// read up to its first LF (at most 1023 bytes) and close it. The bytes read.
+inline std::size_t list_open_read_close(const std::string& directory) {
+  std::size_t bytes = 0;
+  DIR* d = opendir(directory.c_str());
+  if (d == nullptr) return 0;
+  std::array<char, 1024> line{};
+  while (const dirent* e = readdir(d)) {
+    if (!is_batch_name(e->d_name)) continue;
+    const int fd = openat(dirfd(d), e->d_name, O_RDONLY);
+    if (fd < 0) continue;
+    std::size_t have = 0;
+    while (have < 1023) {
+      const ssize_t got = read(fd, line.data() + have, std::min<std::size_t>(512, 1023 - have));
+      if (got <= 0) break;
+      const auto* lf = static_cast<const char*>(
+          std::memchr(line.data() + have, '\n', static_cast<std::size_t>(got)));
+      have += static_cast<std::size_t>(got);
+      if (lf != nullptr) {
+        have = static_cast<std::size_t>(lf - line.data()) + 1;
+        break;
+      }
+    }
+    bytes += have;
+    close(fd);
+  }
+  closedir(d);
+  return bytes;
+}
+
+}  // namespace kumo::bench
