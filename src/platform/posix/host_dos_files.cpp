@@ -211,7 +211,7 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
   const auto handle = free_handle();
   // Reading a file named by its host names, the common case: one open, and
   // fstat to refuse what is not a regular file. O_NONBLOCK so that a FIFO
-  // cannot hold the open; it is taken off again for the reads.
+  // cannot hold the open; regular files, all that stay open, ignore it.
   if (access == dos::kRead && handle) {
     if (const auto direct = paths_.direct(path)) {
       const int fd =
@@ -219,7 +219,7 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
       if (fd >= 0) {
         struct stat st {};
         const bool status = ::fstat(fd, &st) == 0;
-        if (status && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, O_RDONLY) == 0) {
+        if (status && S_ISREG(st.st_mode)) {
           handles_[*handle] = fd;
           return {.value = *handle};
         }

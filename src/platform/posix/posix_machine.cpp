@@ -498,6 +498,14 @@ Machine& PosixMachine::machine() { return parts_->machine; }
 
 bool PosixMachine::start(std::string& message) {
   auto& p = *parts_;
+  const bool ok = take_over(p, message);
+  // A selector that cannot show itself hands nothing over: the loader ends
+  // instead of running the last command again and again.
+  if (!ok && p.block != nullptr) p.block[0x144] = 1;
+  return ok;
+}
+
+bool PosixMachine::take_over(Parts& p, std::string& message) {
   if (::isatty(p.term.in) == 0) {
     message = "kumo-selector: standard input is no terminal";
     return false;

@@ -35,6 +35,7 @@ class PosixMachine {
   struct Parts;
 
  private:
+  static bool take_over(Parts& p, std::string& message);
   std::unique_ptr<Parts> parts_;
 };
 

@@ -123,8 +123,8 @@ void lay_out(const Frame& frame, int row, const CellDecoder& decoder, Row& out) 
     if ((attr & 0x01) == 0 || glyph.cells == 0) {
       blank(column++);
     } else if (glyph.cells == 2) {
-      const bool whole = column + 1 < kColumns && char_at(frame, row, column + 1) ==
-                                                      (char_at(frame, row, column) | 0x8000);
+      const bool whole = column + 1 < kColumns &&
+                         char_at(frame, row, column + 1) == (char_at(frame, row, column) | 0x8000);
       if (!whole) {
         blank(column++);
       } else if (glyph.columns == 2) {
@@ -311,7 +311,8 @@ std::string render(TerminalView& view, const Frame& frame, const CellDecoder& de
     cursor_on += frame.cursor_form == CursorForm::block ? "\x1b[1 q" : "\x1b[3 q";
   }
   if (frame.cursor_visible) {
-    const int row = std::clamp<int>(frame.cursor_offset / kRowBytes, 0, std::max(frame.lines - 1, 0));
+    const int row =
+        std::clamp<int>(frame.cursor_offset / kRowBytes, 0, std::max(frame.lines - 1, 0));
     const int column = frame.cursor_offset % kRowBytes / 2;
     if (view.cursor_row != row || view.cursor_column != column) {
       cursor_on += cursor_move(view.cursor_row, view.cursor_column, row, column);

@@ -17,7 +17,7 @@ struct Frame {
   std::vector<std::uint16_t> chars;  // cell codes, 80 × lines
   std::vector<std::uint8_t> attrs;   // attribute bytes, 80 × lines
   bool cursor_visible = false;
-  std::uint16_t cursor_offset = 0;   // byte offset of the cursor's cell
+  std::uint16_t cursor_offset = 0;  // byte offset of the cursor's cell
   CursorForm cursor_form = CursorForm::block;
 };
 
@@ -25,8 +25,9 @@ struct Frame {
 struct TerminalView {
   bool valid = false;  // false: nothing known (first frame, after a resize)
   Frame shown;
-  std::string sgr;     // the last SGR sequence sent
+  std::string sgr;                          // the last SGR sequence sent
   int cursor_row = -1, cursor_column = -1;  // where the terminal's cursor is, 0-based
+                                            // (-1: unknown; column 80: a wrap pending)
 };
 
 // The bytes that make the terminal show frame, and view updated to it;

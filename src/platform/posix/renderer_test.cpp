@@ -34,11 +34,24 @@ Look look_of(std::uint8_t attr) {
     Look look;
   };
   static constexpr Known kKnown[] = {
-      {0xE1, {7}},       {0xF1, {7}},        {0xE5, {7, true}},   {0xA5, {6, true}},
-      {0x85, {2, true}}, {0xA1, {6}},        {0xC1, {3}},         {0x00, {0}},
-      {0xE0, {7}},       {0xF0, {7}},        {0x01, {0}},         {0x21, {4}},
-      {0x41, {1}},       {0x61, {5}},        {0x81, {2}},         {0xE3, {7, false, false, true}},
-      {0xE9, {7, false, true}},              {0xEF, {7, true, true, true}},
+      {0xE1, {7}},
+      {0xF1, {7}},
+      {0xE5, {7, true}},
+      {0xA5, {6, true}},
+      {0x85, {2, true}},
+      {0xA1, {6}},
+      {0xC1, {3}},
+      {0x00, {0}},
+      {0xE0, {7}},
+      {0xF0, {7}},
+      {0x01, {0}},
+      {0x21, {4}},
+      {0x41, {1}},
+      {0x61, {5}},
+      {0x81, {2}},
+      {0xE3, {7, false, false, true}},
+      {0xE9, {7, false, true}},
+      {0xEF, {7, true, true, true}},
       {0x3F, {4, true, true, true}},
   };
   for (const Known& known : kKnown) {
@@ -160,8 +173,8 @@ class Terminal {
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
         const Seen& want = screen.expected[Screen::index(row, column)];
         const char32_t ch = cell.chars[0] == 0xFFFFFFFFu ? kCovered
-                            : cell.chars[0] == 0      ? U' '
-                                                      : static_cast<char32_t>(cell.chars[0]);
+                            : cell.chars[0] == 0         ? U' '
+                                                         : static_cast<char32_t>(cell.chars[0]);
         const int fg = VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)
                            ? cell.fg.indexed.idx
                            : -1;
@@ -276,8 +289,11 @@ Screen list_screen(const ListState& state) {
       .bytes(0, 12, " Ver 1.0>>", 0x85, U" Ver 1.0>>");
   // 2024年 1月15日 12:34:ss: 年 and 日 take the blank after them, 月 has none.
   const std::string clock = "12:34:" + std::to_string(state.second);
-  s.bytes(0, 59, "2024\xF2 1\xF3" "15\xF4 " + clock, 0x85,
-          U"2024年\uFFFF1 15日\uFFFF" + std::u32string(clock.begin(), clock.end()));
+  s.bytes(0, 59,
+          "2024\xF2 1\xF3"
+          "15\xF4 " +
+              clock,
+          0x85, U"2024年\uFFFF1 15日\uFFFF" + std::u32string(clock.begin(), clock.end()));
   // A word in secret cells on the empty row.
   s.bytes(1, 30, "SECRET", 0x00, U"      ");
 
@@ -314,9 +330,8 @@ Screen list_screen(const ListState& state) {
   s.paint(3 + state.highlight, 1, 12, 0xE5);
 
   // The key legend: ten labels in cyan reverse.
-  static constexpr std::string_view kLabels[] = {"Run   ", "View  ", "Edit  ", "New   ",
-                                                 "Del   ", "Ren   ", "Sort  ", "Check ",
-                                                 "Shell ", "Quit  "};
+  static constexpr std::string_view kLabels[] = {"Run   ", "View  ", "Edit  ", "New   ", "Del   ",
+                                                 "Ren   ", "Sort  ", "Check ", "Shell ", "Quit  "};
   for (int i = 0; i < 10; ++i) {
     const std::string_view label = kLabels[i];
     s.bytes(24, 1 + 8 * i, label, 0xA5, std::u32string(label.begin(), label.end()));
@@ -362,19 +377,56 @@ TEST_F(RendererListScreenTest, DiffsReplayToTheFrameWithinTheirBudgets) {
     bool synchronized;
   };
   const std::vector<Step> steps = {
-      {"first frame", [] { return list_screen({0, 0, 56}); }, 6 * 1024, true},
-      {"highlight one row down", [] { return list_screen({0, 1, 56}); }, 80, true},
-      {"clock tick", [] { return list_screen({0, 1, 57}); }, 24, false},
-      {"page turn", [] { return list_screen({1, 1, 57}); }, 3 * 1024, true},
-      {"wide glyph to two narrow", [&] { return wide_to_narrow({1, 1, 57}); }, 0, false},
-      {"two narrow back to wide", [] { return list_screen({1, 1, 57}); }, 0, false},
+      {"first frame",
+       [] {
+         return list_screen({0, 0, 56});
+       },
+       6 * 1024, true},
+      {"highlight one row down",
+       [] {
+         return list_screen({0, 1, 56});
+       },
+       80, true},
+      {"clock tick",
+       [] {
+         return list_screen({0, 1, 57});
+       },
+       24, false},
+      {"page turn",
+       [] {
+         return list_screen({1, 1, 57});
+       },
+       3 * 1024, true},
+      {"wide glyph to two narrow",
+       [&] {
+         return wide_to_narrow({1, 1, 57});
+       },
+       0, false},
+      {"two narrow back to wide",
+       [] {
+         return list_screen({1, 1, 57});
+       },
+       0, false},
       {"cursor shown as block",
-       [&] { return with_cursor({1, 1, 57}, 12, 30, CursorForm::block); }, 0, false},
+       [&] {
+         return with_cursor({1, 1, 57}, 12, 30, CursorForm::block);
+       },
+       0, false},
       {"clock tick under the cursor",
-       [&] { return with_cursor({1, 1, 58}, 12, 30, CursorForm::block); }, 24, false},
+       [&] {
+         return with_cursor({1, 1, 58}, 12, 30, CursorForm::block);
+       },
+       24, false},
       {"cursor moved, underline",
-       [&] { return with_cursor({1, 1, 58}, 20, 5, CursorForm::underline); }, 0, false},
-      {"cursor hidden", [] { return list_screen({1, 1, 58}); }, 0, false},
+       [&] {
+         return with_cursor({1, 1, 58}, 20, 5, CursorForm::underline);
+       },
+       0, false},
+      {"cursor hidden",
+       [] {
+         return list_screen({1, 1, 58});
+       },
+       0, false},
   };
 
   for (const Step& step : steps) {
@@ -462,10 +514,14 @@ TEST_F(RendererGlyphTest, CellsShowTheirGlyphs) {
        {{left_half(alpha), 0xE1}, {right_half(alpha), 0xE1}, {'x', 0xE1}},
        U"α x"},
       {"left half without its right half", 0, {{left_half(kan), 0xE1}, {'B', 0xE1}}, U" B"},
-      {"right half of another character", 0, {{left_half(kan), 0xE1}, {right_half(alpha), 0xE1}},
+      {"right half of another character",
+       0,
+       {{left_half(kan), 0xE1}, {right_half(alpha), 0xE1}},
        U"  "},
       {"lone right half", 0, {{'A', 0xE1}, {right_half(kan), 0xE1}, {'C', 0xE1}}, U"A C"},
-      {"left half in the last column", 79, {{left_half(kan), 0xE1}, {right_half(kan), 0xE1}},
+      {"left half in the last column",
+       79,
+       {{left_half(kan), 0xE1}, {right_half(kan), 0xE1}},
        U"  "},
       {"円 before a blank", 0, {{0xF1, 0xE1}, {0x20, 0xE1}, {'z', 0xE1}}, U"円\uFFFFz"},
       {"円 before a code-0 blank", 0, {{0xF1, 0xE1}, {0x00, 0xE1}}, U"円\uFFFF"},
@@ -483,8 +539,7 @@ TEST_F(RendererGlyphTest, CellsShowTheirGlyphs) {
       {"vertical line on a blank", 0, {{0x20, 0xF1}, {0x00, 0xF1}, {0xA0, 0xF1}}, U"│││"},
       {"vertical line keeps a glyph", 0, {{'A', 0xF1}, {0x98, 0xF1}}, U"A┌"},
       {"secret cells show blanks", 0, {{'X', 0x00}, {'Y', 0xE0}, {0x20, 0xF0}}, U"   "},
-      {"secret full-width character", 0, {{left_half(kan), 0xE0}, {right_half(kan), 0xE1}},
-       U"  "},
+      {"secret full-width character", 0, {{left_half(kan), 0xE0}, {right_half(kan), 0xE1}}, U"  "},
   };
 
   for (const GlyphCase& c : cases) {
@@ -566,27 +621,29 @@ TEST_F(RendererDiffTest, ChangesReplayOverTheBase) {
        [](Screen& s) {
          for (const int column : {0, 2, 5, 9, 14, 20}) s.bytes(2, column, "#", 0xE1, U"#");
        }},
-      {"gap over reversed cells", [](Screen& s) {
-         s.bytes(1, 9, "#", 0xE1, U"#").bytes(1, 13, "#", 0xE1, U"#");
-       }},
+      {"gap over reversed cells",
+       [](Screen& s) { s.bytes(1, 9, "#", 0xE1, U"#").bytes(1, 13, "#", 0xE1, U"#"); }},
       {"gap over a wide glyph",
        [](Screen& s) { s.bytes(0, 39, "#", 0xE1, U"#").bytes(0, 42, "#!", 0xE1, U"#!"); }},
-      {"narrow over the left of a wide glyph", [](Screen& s) { s.bytes(1, 40, "ab", 0xE1, U"ab"); }},
+      {"narrow over the left of a wide glyph",
+       [](Screen& s) { s.bytes(1, 40, "ab", 0xE1, U"ab"); }},
       {"narrow over the right of a wide glyph",
        [](Screen& s) { s.bytes(1, 41, "x", 0xE1, U"x").expect(1, 40, U' '); }},
       {"wide glyph shifted by one",
-       [](Screen& s) { s.bytes(2, 40, "-", 0xE1, U"-").full(2, 41, {0x3441}, 0xE1, U"漢").expect(2, 43, U' ');
+       [](Screen& s) {
+         s.bytes(2, 40, "-", 0xE1, U"-").full(2, 41, {0x3441}, 0xE1, U"漢").expect(2, 43, U' ');
        }},
-      {"円 loses its blank", [](Screen& s) { s.bytes(3, 47, "!", 0xE1, U"!").expect(3, 46, U' '); }},
+      {"円 loses its blank",
+       [](Screen& s) { s.bytes(3, 47, "!", 0xE1, U"!").expect(3, 46, U' '); }},
       {"blank after a reversed letter",
        [](Screen& s) { s.bytes(0, 30, "R", 0xE5, U"R").bytes(0, 31, " ", 0xE1, U" "); }},
       {"colour only", [](Screen& s) { s.paint(0, 70, 10, 0xA1); }},
       {"highlight off", [](Screen& s) { s.paint(2, 10, 3, 0xE1); }},
       {"blank reversed", [](Screen& s) { s.paint(3, 50, 4, 0xE5); }},
-      {"cursor back from the last column", [](Screen& s) {
-         s.cursor(true, 1, 75, CursorForm::block).bytes(1, 79, "L", 0xE1, U"L");
-       }},
-      {"cursor inside a run", [](Screen& s) {
+      {"cursor back from the last column",
+       [](Screen& s) { s.cursor(true, 1, 75, CursorForm::block).bytes(1, 79, "L", 0xE1, U"L"); }},
+      {"cursor inside a run",
+       [](Screen& s) {
          s.cursor(true, 2, 5, CursorForm::underline).bytes(2, 3, "ABCDEF", 0xE1, U"ABCDEF");
        }},
   };
