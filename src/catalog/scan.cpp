@@ -17,6 +17,7 @@ constexpr std::size_t kFirstLineBytes = 1023;
 // The slot past the last file must stay empty, so one slot is never filled.
 constexpr std::size_t kMaxEntries = kCatalogSlots - 1;
 constexpr std::uint16_t kInfoRow = 2;
+constexpr std::uint16_t kCurrentColumn = 46;
 
 bool begins_with_rem(std::string_view line) {
   if (line.size() < 3) return false;
@@ -40,23 +41,30 @@ std::string comment_of(std::string_view line) {
   return comment;
 }
 
-// Texts of the information line stay on row 2: a host path can be longer
-// than the row, and the rows below belong to the list frame.
-std::string_view within_row(std::string_view text, std::uint16_t column) {
-  const std::size_t room = 81u - column;
-  return text.substr(0, std::min(text.size(), room));
+// A value that does not fit its place on row 2 keeps its end (the directory
+// the user will recognise, and "*.bat"): the front is cut at a character
+// boundary and marked with "..". Host paths are often longer than the row.
+std::string fit_tail(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return std::string(text);
+  const std::size_t cut = text.size() - (room - 2);
+  std::size_t at = 0;
+  while (at < cut) {
+    const auto b = static_cast<std::uint8_t>(text[at]);
+    at += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) ? 2 : 1;
+  }
+  return ".." + std::string(text.substr(at));
 }
 
 void draw_labelled(core::Selector& sel, std::uint16_t column, std::string_view label,
-                   std::string_view value) {
+                   std::string_view value, std::uint16_t last_column) {
   const auto& info = sel.colours[config::kInfoColor];
   const auto& data = sel.colours[config::kInfoDataColor];
   console::put_text(sel.console, column, kInfoRow, label, static_cast<std::uint16_t>(info.colour),
                     static_cast<std::uint16_t>(info.flags));
   const auto value_column = static_cast<std::uint16_t>(column + label.size() + 1);
-  console::put_text(sel.console, value_column, kInfoRow, within_row(value, value_column),
-                    static_cast<std::uint16_t>(data.colour),
-                    static_cast<std::uint16_t>(data.flags));
+  console::put_text(sel.console, value_column, kInfoRow,
+                    fit_tail(value, last_column + 1u - value_column),
+                    static_cast<std::uint16_t>(data.colour), static_cast<std::uint16_t>(data.flags));
 }
 
 }  // namespace
@@ -83,13 +91,14 @@ void read_comment(core::Selector& sel, std::size_t index, std::string_view found
 }
 
 std::int16_t scan_catalog(core::Selector& sel) {
-  draw_labelled(sel, 46, "Current=", sel.paths.current_directory);
+  draw_labelled(sel, kCurrentColumn, "Current=", sel.paths.current_directory, 80);
 
   if (console::get_environment(sel.console, "KUMO", sel.batch_directory) == 0) {
     sel.batch_directory = sel.paths.current_directory;
   }
   const std::string pattern = copy_batch_directory(sel) + "*.bat";
-  draw_labelled(sel, 3, "Batch=", pattern);
+  // Up to the column before "Current=", so that neither covers the other.
+  draw_labelled(sel, 3, "Batch=", pattern, kCurrentColumn - 1);
 
   auto& files = sel.machine().files;
   dos::FindContext search;

@@ -347,8 +347,33 @@ TEST(ScanInfoLine, LongDirectoryStaysOnItsRow) {
   f.sel.paths.current_directory = "A:\\" + std::string(60, 'D');
 
   ASSERT_EQ(f.scan(), 1);
-  EXPECT_EQ(sim::text_row(f.sim, 2).substr(54), "A:\\" + std::string(23, 'D'));
+  // Its end stays in sight, marked as cut at the front.
+  EXPECT_EQ(sim::text_row(f.sim, 2).substr(54), ".." + std::string(24, 'D'));
   EXPECT_EQ(sim::text_row(f.sim, 3), std::string(80, ' '));
+}
+
+TEST(ScanInfoLine, LongPatternAndDirectoryShareTheRow) {
+  // Twenty times katakana A (83h 41h): the cut falls on a second byte and
+  // moves on to the next whole character.
+  std::string sjis, utf8;
+  for (int i = 0; i < 20; ++i) {
+    sjis += "\x83\x41";
+    utf8 += "\xe3\x82\xa2";
+  }
+  ScanFixture f({"KUMO=A:\\" + sjis + "\\BC"});
+  f.sim.files().put(utf8 + "/BC/X.BAT", "rem\r\n");
+  f.sel.paths.current_directory = "A:\\CUR";
+  ASSERT_EQ(f.scan(), 1);
+  std::string row;
+  for (int c = 1; c <= 80; ++c) {
+    const auto cell = sim::char_cell(f.sim, c, 2);
+    row += (cell & 0xFF00) == 0 ? static_cast<char>(cell) : '#';
+  }
+  // ".." then whole characters from the pattern's 20th byte (the cut at its
+  // 19th fell on a second byte), up to "*.bat" just before "Current=".
+  EXPECT_EQ(row.substr(2, 9), "Batch= ..");
+  EXPECT_EQ(row.substr(11, 24), std::string(24, '#'));
+  EXPECT_EQ(row.substr(35, 25), "\\BC\\*.bat Current= A:\\CUR");
 }
 
 // ---------------------------------------------------------------------------

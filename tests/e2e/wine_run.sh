@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# shellcheck disable=SC2016,SC2034,SC2119 # literal $ in texts; lists passed by name; default timeouts
+# A real batch file run through the COMSPEC bridge and Wine's cmd, with
+# arguments, and the selector back afterwards. Skipped where Wine is missing.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@" || exit 1
+
+if ! command -v wine >/dev/null 2>&1; then
+  echo "SKIP: wine is not installed"
+  exit "$E2E_SKIP"
+fi
+
+# Wine's first start in a new prefix takes half a minute or more.
+WINE_TIMEOUT=${KUMO_E2E_WINE_TIMEOUT:-240}
+export WINEPREFIX=${KUMO_E2E_WINEPREFIX:-$E2E_ROOT/wine}
+# The prefix's wineserver lingers after cmd ends; it is ours to stop.
+E2E_EXTRA_CLEANUP+=('command -v wineserver >/dev/null && wineserver -k 2>/dev/null')
+
+scenario_wine() {
+  new_dir wine
+  local out="$LOG/out.txt"
+  # Wine's drive Z: is the host's root.
+  local wout="Z:${out//\//\\}"
+  batch GREET.BAT "rem greet through wine" "@echo off" "echo ran %1 %2> $wout" \
+    "if exist $wout echo done>> $wout"
+  start_kumo -e "COMSPEC=$(dos "$E2E_BIN/kumo-cmd")" -e "WINEPREFIX=$WINEPREFIX"
+  note_selector
+  keys S-Enter
+  wait_cursor 18 15
+  type_text "alpha beta"
+  wait_row 15 "alpha beta"
+  keys Enter
+  until_true "$WINE_TIMEOUT" "Wine's cmd to run GREET.BAT" file_has "$out" "done"
+  [[ $(tr -d '\r' <"$out") == $'ran alpha beta\ndone' ]] ||
+    fail "GREET.BAT wrote \"$(od -c "$out")\""
+  wait_restart "$WINE_TIMEOUT"
+  wait_highlight 4 2
+  wait_row 4 "│GREET       ││ greet through wine"
+
+  # Once more without arguments: the prefix exists now.
+  rm -f "$out"
+  note_selector
+  keys Enter
+  until_true "$WINE_TIMEOUT" "Wine's cmd to run GREET.BAT again" file_has "$out" "done"
+  [[ $(tr -d '\r' <"$out") == $'ran  \ndone' ]] || fail "GREET.BAT wrote \"$(od -c "$out")\""
+  wait_restart "$WINE_TIMEOUT"
+  wait_highlight 4 2
+}
+
+run_scenarios wine
