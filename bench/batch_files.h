@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,8 @@ inline constexpr int kBatchFiles = 1023;
 
 // First lines of the kinds a batch directory holds, Shift_JIS where Japanese.
 inline constexpr std::array<std::string_view, 10> kFirstLines = {
-    "rem \x83\x6f\x83\x62\x83\x4e\x83\x41\x83\x62\x83\x76 A: -> B:\r\n",  // rem バックアップ A: -> B:
+    // rem バックアップ A: -> B:
+    "rem \x83\x6f\x83\x62\x83\x4e\x83\x41\x83\x62\x83\x76 A: -> B:\r\n",
     "@echo off\r\n",
     ":start\r\n",
     "REM Compile the project with tcc and link it\r\n",
@@ -29,8 +31,8 @@ inline constexpr std::array<std::string_view, 10> kFirstLines = {
     "echo Formatting drive %1 ...\r\n",
     "\r\n",
     "rem \x93\xfa\x96\x7b\x8c\xea\x93\xfc\x97\xcd on\r\n",  // rem 日本語入力 on
-    "::\x83\x51\x81\x5b\x83\x80\x8b\x4e\x93\xae, the long way round through the menu of games\r\n",
     // ::ゲーム起動, the long way round through the menu of games
+    "::\x83\x51\x81\x5b\x83\x80\x8b\x4e\x93\xae, the long way round through the menu of games\r\n",
     "rem a comment that runs on well past the sixty-two bytes that the list keeps of it\r\n",
 };
 
@@ -55,10 +57,13 @@ class BatchFiles {
     root_ = pattern;
     std::filesystem::create_directory(batch_directory());
     for (int i = 0; i < kBatchFiles; ++i) {
-      std::string bytes(kFirstLines[static_cast<std::size_t>(i) % kFirstLines.size()]);
+      // Scattered, so that no two pages of the list are alike.
+      const std::uint32_t pick = (static_cast<std::uint32_t>(i) * 2654435761u) >> 8;
+      std::string bytes(kFirstLines[pick % kFirstLines.size()]);
       for (int k = 0; k <= i % 4; ++k) bytes += kBatchBody;
       std::ofstream(batch_directory() / ("J" + std::to_string(10000 + i) + ".BAT"),
-                    std::ios::binary) << bytes;
+                    std::ios::binary)
+          << bytes;
     }
   }
   ~BatchFiles() {

@@ -3,6 +3,7 @@
 // it: an inherited memfd block with the signature, this process's pid as the
 // parent's, and status 2 with a stored record (a restart).
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,11 +13,14 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -144,16 +148,20 @@ class PtySelector {
   PtySelector(const PtySelector&) = delete;
   PtySelector& operator=(const PtySelector&) = delete;
 
-  // fork and exec, as the loader does; the time just before the fork.
-  std::optional<Clock::time_point> start() {
+  // fork and exec, as the loader does; the time just before the fork. Another
+  // program than the selector when command is given.
+  std::optional<Clock::time_point> start(const std::vector<std::string>& command = {}) {
     if (master_ < 0) return std::nullopt;
-    char* argv[] = {const_cast<char*>(setup_.program.c_str()), nullptr};
+    std::vector<char*> argv;
+    if (command.empty()) argv.push_back(const_cast<char*>(setup_.program.c_str()));
+    for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     const auto started = Clock::now();
     pid_ = fork();
     if (pid_ < 0) return std::nullopt;
     if (pid_ == 0) {
       if (login_tty(slave_) != 0) _exit(126);
-      execve(argv[0], argv, envp_.data());
+      execve(argv[0], argv.data(), envp_.data());
       _exit(127);
     }
     close(slave_);
@@ -197,8 +205,8 @@ class PtySelector {
     }
   }
 
-  // A field of /proc/PID/status in kB ("VmHWM"), -1 when absent.
-  long status_kb(std::string_view field) const {
+  // The number of a field of /proc/PID/status ("VmHWM" in kB), -1 when absent.
+  long status_number(std::string_view field) const {
     std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(in, line)) {

@@ -181,7 +181,33 @@ char32_t half_width_glyph(unsigned row, unsigned cell) {
 
 }  // namespace
 
-CellDecoder::CellDecoder() : entries_(kEntryCount) {
+// EUC-JP-MS covers JIS X 0208 with the NEC row 13; code page 932 adds the
+// NEC-selected IBM rows 89-92 that EUC-JP-MS leaves to private use, and
+// stands in for EUC-JP-MS where the C library lacks it.
+struct CellDecoder::Converters {
+  Converter euc{"EUC-JP-MS"};
+  Converter cp932{"CP932"};
+};
+
+CellDecoder::~CellDecoder() = default;
+
+void CellDecoder::convert_row(unsigned row) const {
+  if (!converters_) converters_ = std::make_unique<Converters>();
+  const unsigned j1 = row + 0x20;
+  for (unsigned j2 = 0x21; j2 <= 0x7E; ++j2) {
+    Entry& entry = entries_[kFullBase + (row - 1) * kRowCells + (j2 - 0x21)];
+    std::optional<char32_t> cp = converters_->euc.convert(static_cast<std::uint8_t>(j1 | 0x80),
+                                                          static_cast<std::uint8_t>(j2 | 0x80));
+    if (!cp) {
+      const auto [s1, s2] = shift_jis_pair(j1, j2);
+      cp = converters_->cp932.convert(s1, s2);
+    }
+    entry = make_entry<Entry>(cp.value_or(kUnknownWide), 2);
+  }
+  row_ready_[row] = true;
+}
+
+CellDecoder::CellDecoder() : entries_(kEntryCount), row_ready_(kRowCells + 1, false) {
   for (unsigned byte = 0; byte < 256; ++byte) {
     entries_[kSingleBase + byte] = make_entry<Entry>(single_byte_glyph(byte), 1);
   }
@@ -189,26 +215,6 @@ CellDecoder::CellDecoder() : entries_(kEntryCount) {
     for (unsigned cell = 0x21; cell <= 0x7E; ++cell) {
       entries_[kHalfBase + (row - 9) * kRowCells + (cell - 0x21)] =
           make_entry<Entry>(half_width_glyph(row, cell), 1);
-    }
-  }
-
-  // EUC-JP-MS covers JIS X 0208 with the NEC row 13; code page 932 adds the
-  // NEC-selected IBM rows 89-92 that EUC-JP-MS leaves to private use, and
-  // stands in for EUC-JP-MS where the C library lacks it.
-  const Converter euc("EUC-JP-MS");
-  const Converter cp932("CP932");
-  for (unsigned j1 = 0x21; j1 <= 0x7E; ++j1) {
-    const unsigned row = j1 - 0x20;
-    for (unsigned j2 = 0x21; j2 <= 0x7E; ++j2) {
-      Entry& entry = entries_[kFullBase + (row - 1) * kRowCells + (j2 - 0x21)];
-      if (row >= 9 && row <= 11) continue;  // drawn half-width, never looked up here
-      std::optional<char32_t> cp =
-          euc.convert(static_cast<std::uint8_t>(j1 | 0x80), static_cast<std::uint8_t>(j2 | 0x80));
-      if (!cp) {
-        const auto [s1, s2] = shift_jis_pair(j1, j2);
-        cp = cp932.convert(s1, s2);
-      }
-      entry = make_entry<Entry>(cp.value_or(kUnknownWide), 2);
     }
   }
 
@@ -230,6 +236,7 @@ Glyph CellDecoder::decode(std::uint16_t cell_code) const {
     if (low >= 9 && low <= 11) {
       index = cell_valid ? kHalfBase + (low - 9) * kRowCells + (high - 0x21) : kUnknownHalf;
     } else if (cell_valid && low >= 1 && low <= kRowCells) {
+      if (!row_ready_[low]) convert_row(low);
       index = kFullBase + (low - 1) * kRowCells + (high - 0x21);
     }
   }

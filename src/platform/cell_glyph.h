@@ -8,6 +8,7 @@
 // JIS rows 9, 10 and 11 (low byte 09h-0Bh) take one cell only.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,9 +34,14 @@ struct Glyph {
 //     pad with one blank.
 class CellDecoder {
  public:
-  // Builds every table here; the iconv converters are opened and closed
-  // within the constructor. Codes that no converter knows decode as "？".
+  // Builds the single-byte and half-width tables here; a row of full-width
+  // characters is converted through iconv the first time one of its codes
+  // is decoded, so a start pays only for the rows its screen shows. Codes
+  // that no converter knows decode as "？".
   CellDecoder();
+  ~CellDecoder();
+  CellDecoder(const CellDecoder&) = delete;
+  CellDecoder& operator=(const CellDecoder&) = delete;
 
   // A table look-up: no allocation beyond the short string.
   Glyph decode(std::uint16_t cell_code) const;
@@ -47,7 +53,13 @@ class CellDecoder {
     std::uint8_t cells;
     std::uint8_t columns;
   };
-  std::vector<Entry> entries_;
+  struct Converters;
+  void convert_row(unsigned row) const;
+
+  // Filled as rows are first needed: the decoder stays a value to callers.
+  mutable std::vector<Entry> entries_;
+  mutable std::vector<bool> row_ready_;
+  mutable std::unique_ptr<Converters> converters_;
 };
 
 // A row of cells as UTF-8 text: right halves are skipped, every other glyph

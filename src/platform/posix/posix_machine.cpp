@@ -34,6 +34,7 @@ namespace {
 constexpr std::uint16_t kMinimumLines = 20;
 constexpr std::uint16_t kMaximumLines = kPlaneBytes / 160;
 constexpr std::uint16_t kBeepThreshold = 0x8000;  // loop counts above it are beeps
+constexpr int kSettlingPasses = 2;  // idle calls that may return at once while the screen changes
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -195,7 +196,9 @@ struct PosixMachine::Parts {
     frame.cursor_offset = cursor_offset;
     frame.cursor_form = cursor_form;
     const std::string bytes = render(view, frame, decoder);
-    if (!bytes.empty()) write_all(term, bytes);
+    if (bytes.empty()) return;
+    write_all(term, bytes);
+    drawn_since_idle = true;
   }
 
   // ---- keys ----
@@ -245,6 +248,17 @@ struct PosixMachine::Parts {
       return;
     }
     if (!queue.empty()) return;
+    // The key loop draws after its poll (the bar) and after this call (the
+    // time it read before): a pass that still changed the screen gets one
+    // more before the sleep, else the bar of a new page waits for the next
+    // second. Bounded, so that a screen that never settles cannot spin.
+    if (drawn_since_idle && settling_passes < kSettlingPasses) {
+      drawn_since_idle = false;
+      ++settling_passes;
+      return;
+    }
+    drawn_since_idle = false;
+    settling_passes = 0;
     const auto now = std::chrono::system_clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         now.time_since_epoch()).count() % 1000;
@@ -270,6 +284,8 @@ struct PosixMachine::Parts {
   KeyEvent last;
   std::string pending;  // console bytes of the key taken last, not read yet
   bool woke_by_clock = false;
+  bool drawn_since_idle = false;  // a present sent bytes since the idle call last returned
+  int settling_passes = 0;
   std::uint8_t* block = nullptr;
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
@@ -449,7 +465,10 @@ struct PosixMachine::Parts {
     Parts& p;
     explicit Time(Parts& parts) : p(parts) {}
     static std::tm local() {
-      const std::time_t t = std::time(nullptr);
+      // The clock the idle call sleeps by: time() reads a coarser one that
+      // still gives the old second just after the wake-up at the new one.
+      const std::time_t t =
+          std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
       std::tm out{};
       localtime_r(&t, &out);
       return out;

@@ -1,0 +1,151 @@
+// A restart of the selector, from its fork to its first complete frame on a
+// pseudo-terminal, against the floor of the scan on the same 1023 files.
+//
+// Besides the floor loop itself, the floor as a process: this program started
+// again the same way, scanning like the floor and ringing the bell, which is
+// the least any restart can cost on this machine.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "batch_files.h"
+#include "selector_pty.h"
+#include "target_report.h"
+
+namespace {
+
+using namespace kumo::bench;
+
+constexpr const char* kFloorChild = "--floor-child";
+
+SelectorSetup& setup() {
+  static SelectorSetup shared;
+  return shared;
+}
+
+void BM_FloorListOpenReadClose(benchmark::State& state) {
+  const std::string directory = setup().files.batch_directory().string();
+  if (list_open_read_close(directory) == 0) {
+    state.SkipWithError("the directory is empty");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(list_open_read_close(directory));
+  state.SetItemsProcessed(state.iterations() * kBatchFiles);
+}
+BENCHMARK(BM_FloorListOpenReadClose)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+// One start: until the ready beep, which comes right after the first page.
+bool time_one_start(benchmark::State& state, SelectorSetup& s,
+                    const std::vector<std::string>& command = {}) {
+  s.block.prepare_restart(restart_record());
+  PtySelector selector(s);
+  const auto started = selector.start(command);
+  if (!started) {
+    state.SkipWithError("cannot start the program");
+    return false;
+  }
+  const auto frame = selector.read_until_bell(std::chrono::seconds(10));
+  const auto done = Clock::now();
+  if (!frame) {
+    state.SkipWithError("no bell within 10 s");
+    return false;
+  }
+  state.SetIterationTime(std::chrono::duration<double>(done - *started).count());
+  return true;
+}
+
+void BM_FloorProcessStart(benchmark::State& state) {
+  SelectorSetup& s = setup();
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !s.files.ok()) {
+    state.SkipWithError("cannot find this program");
+    return;
+  }
+  const std::vector<std::string> command = {self.string(), kFloorChild,
+                                            s.files.batch_directory().string()};
+  for (auto _ : state) {
+    if (!time_one_start(state, s, command)) return;
+  }
+}
+BENCHMARK(BM_FloorProcessStart)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+void BM_RestartToFirstFrame(benchmark::State& state) {
+  SelectorSetup& s = setup();
+  if (!s.ok()) {
+    state.SkipWithError(s.problem().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!time_one_start(state, s)) return;
+  }
+}
+BENCHMARK(BM_RestartToFirstFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+// The restart after the selector created, renamed or deleted a file: the
+// directory changed just before the start.
+void BM_RestartAfterDirectoryChange(benchmark::State& state) {
+  SelectorSetup& s = setup();
+  if (!s.ok()) {
+    state.SkipWithError(s.problem().c_str());
+    return;
+  }
+  const auto scratch = s.files.batch_directory() / "NEW.TMP";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::ofstream(scratch).put('\n');
+    std::filesystem::remove(scratch);
+    state.ResumeTiming();
+    if (!time_one_start(state, s)) return;
+  }
+}
+BENCHMARK(BM_RestartAfterDirectoryChange)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+// This program as the floor process: scan, bell, wait to be killed.
+[[noreturn]] void floor_child(const char* directory) {
+  benchmark::DoNotOptimize(list_open_read_close(directory));
+  (void)!write(STDOUT_FILENO, "\a", 1);
+  for (;;) pause();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kFloorChild) == 0) floor_child(argv[2]);
+  // Files younger than a few seconds are not what a restart meets.
+  static_cast<void>(setup());
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  return run_against_targets(
+      argc, argv,
+      {{"restart to first frame / floor", "BM_RestartToFirstFrame", "", 1.5, "x",
+        "BM_FloorListOpenReadClose"},
+       {"restart after a directory change / floor", "BM_RestartAfterDirectoryChange", "", 1.5, "x",
+        "BM_FloorListOpenReadClose"},
+       {"floor process start / floor", "BM_FloorProcessStart", "", -1, "x",
+        "BM_FloorListOpenReadClose"},
+       {"restart to first frame / floor process", "BM_RestartToFirstFrame", "", -1, "x",
+        "BM_FloorProcessStart"},
+       {"restart to first frame", "BM_RestartToFirstFrame", "", -1, "ms"},
+       {"restart after a directory change", "BM_RestartAfterDirectoryChange", "", -1, "ms"},
+       {"floor process start", "BM_FloorProcessStart", "", -1, "ms"},
+       {"floor: list, open, read, close", "BM_FloorListOpenReadClose", "", -1, "ms"}});
+}
