@@ -12,7 +12,6 @@ namespace kumo::console {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 512;
 // Small enough that a chunk's count always fits the 16-bit result of a write.
 constexpr std::size_t kWriteChunk = 4096;
 
@@ -21,32 +20,30 @@ constexpr std::size_t kWriteChunk = 4096;
 // count is only what one read gave: the end is a count of 0.
 void refill(Console& con, TextReader& reader) {
   reader.position = 0;
-  reader.buffer.resize(kReadChunk);
-  auto* into = reinterpret_cast<std::uint8_t*>(reader.buffer.data());
-  const auto got = con.machine.files.read(reader.handle, std::span(into, kReadChunk));
+  reader.length = 0;
+  char* bytes = reader.buffer.data();
+  const auto got = con.machine.files.read(
+      reader.handle, std::span(reinterpret_cast<std::uint8_t*>(bytes), reader.buffer.size()));
   if (!got.ok() || got.value == 0) {
-    reader.buffer.clear();
     reader.at_end = true;
     return;
   }
-  char* bytes_read = reader.buffer.data();
   std::size_t length = got.value;
-  if (const void* stop = std::memchr(bytes_read, 0x1A, length)) {
-    length = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes_read);
+  if (const void* stop = std::memchr(bytes, 0x1A, length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(stop) - bytes);
     reader.at_end = true;
   }
   // The runs between CRs move down in place.
   std::size_t kept = 0;
   for (std::size_t from = 0; from < length;) {
-    const void* cr = std::memchr(bytes_read + from, '\r', length - from);
+    const void* cr = std::memchr(bytes + from, '\r', length - from);
     const std::size_t next =
-        cr == nullptr ? length
-                      : static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_read);
-    if (kept != from) std::memmove(bytes_read + kept, bytes_read + from, next - from);
+        cr == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+    if (kept != from) std::memmove(bytes + kept, bytes + from, next - from);
     kept += next - from;
     from = next + 1;
   }
-  reader.buffer.resize(kept);
+  reader.length = kept;
 }
 
 }  // namespace
@@ -61,13 +58,14 @@ std::string read_text_line(Console& con, TextReader& reader, std::size_t max_byt
   std::string line;
   if (reader.handle == 0) return line;
   while (line.size() < max_bytes) {
-    if (reader.position >= reader.buffer.size()) {
+    if (reader.position >= reader.length) {
       if (reader.at_end) break;
       refill(con, reader);
       continue;
     }
     const std::string_view rest =
-        std::string_view(reader.buffer).substr(reader.position, max_bytes - line.size());
+        std::string_view(reader.buffer.data() + reader.position, reader.length - reader.position)
+            .substr(0, max_bytes - line.size());
     const std::size_t lf = rest.find('\n');
     const std::size_t take = lf == std::string_view::npos ? rest.size() : lf + 1;
     line.append(rest.substr(0, take));

@@ -2,6 +2,8 @@
 // Text-mode file access over DOS handles, as a DOS C runtime gives it: reading
 // drops every CR and ends at the first Ctrl-Z; writing turns LF into CR LF.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,10 +13,13 @@ namespace kumo::console {
 struct Console;
 
 struct TextReader {
+  static constexpr std::size_t kChunk = 512;  // bytes asked of each read
+
   std::uint16_t handle = 0;  // 0: not open
   bool at_end = false;
-  std::string buffer;        // bytes read from the file, not yet taken
-  std::size_t position = 0;
+  std::array<char, kChunk> buffer{};  // the last chunk read, CRs dropped
+  std::size_t length = 0;             // of the chunk in buffer
+  std::size_t position = 0;           // of the first byte not yet taken
 };
 
 // Opens for reading; false when the file cannot be opened.

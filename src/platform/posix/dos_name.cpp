@@ -98,8 +98,9 @@ std::string ascii_form(std::string_view host_name) {
   return out;
 }
 
-// The 11 bytes of a name or pattern as a directory entry holds them: base
-// padded to 8, extension to 3. '*' fills the rest of its field with '?'.
+// The 11 bytes of a name or pattern as a directory entry holds them, letters
+// in upper case: base padded to 8, extension to 3. '*' fills the rest of its
+// field with '?'.
 std::array<char, 11> fields(std::string_view text) {
   std::array<char, 11> out;
   out.fill(' ');
@@ -111,7 +112,12 @@ std::array<char, 11> fields(std::string_view text) {
       if (len == 1 && text[i] == '*') {
         while (pos < end) out[pos++] = '?';
       } else if (pos + len <= end) {
-        for (std::size_t k = 0; k < len; ++k) out[pos++] = text[i + k];
+        if (len == 1) {
+          out[pos++] = ascii_upper(text[i]);
+        } else {
+          out[pos++] = text[i];
+          out[pos++] = text[i + 1];
+        }
       } else {
         pos = end;  // a name longer than its field: DOS ignores the rest
       }
@@ -132,11 +138,25 @@ std::int64_t nanoseconds_of(const timespec& at) {
 
 }  // namespace
 
+namespace {
+
+// ASCII reads the same in both, apart from the bytes code page 932 gives
+// other meanings (5Ch and 7Eh stay themselves there too); most names are
+// ASCII, and opening a converter for each would dominate a directory read.
+bool plain_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 std::optional<std::string> utf8_to_cp932(std::string_view utf8) {
+  if (plain_ascii(utf8)) return std::string(utf8);
   return convert("CP932", "UTF-8", utf8);
 }
 
 std::optional<std::string> cp932_to_utf8(std::string_view sjis) {
+  if (plain_ascii(sjis)) return std::string(sjis);
   return convert("UTF-8", "CP932", sjis);
 }
 
@@ -212,10 +232,15 @@ bool has_wildcards(std::string_view pattern) {
 }
 
 bool matches_pattern(std::string_view pattern, std::string_view dos_name) {
-  const auto want = fields(dos_upper(pattern));
-  const auto have = fields(dos_upper(dos_name));
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (want[i] != '?' && want[i] != have[i]) return false;
+  return DosPattern(pattern).matches(dos_name);
+}
+
+DosPattern::DosPattern(std::string_view pattern) : fields_(fields(pattern)) {}
+
+bool DosPattern::matches(std::string_view dos_name) const {
+  const auto have = fields(dos_name);
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i] != '?' && fields_[i] != have[i]) return false;
   }
   return true;
 }
@@ -242,24 +267,22 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
       return &kept->second.entries;
     }
   }
-  if (kept != listings_.end()) listings_.erase(kept);
 
   // The clock before the directory's times: a change after this reading
   // gets a time at least as late.
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
   struct stat st {};
-  DIR* dir = ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
+  DIR* dir = fd >= 0 && ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
   if (dir == nullptr) {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
+    if (kept != listings_.end()) listings_.erase(kept);
     return nullptr;
   }
   ++directory_reads_;
-  Listing listing{.entries = {},
-                  .version = version_of(st),
-                  .settled = nanoseconds_of(st.st_ctim) + settle_.count() < nanoseconds_of(now)};
+  std::vector<DosEntry> read;
+  if (kept != listings_.end()) read.reserve(kept->second.entries.size());
   while (const dirent* found = ::readdir(dir)) {
     const std::string_view name(found->d_name);
     if (name == "." || name == "..") continue;
@@ -270,13 +293,45 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
       struct stat target {};
       entry.directory = ::fstatat(fd, found->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
     }
-    listing.entries.push_back(std::move(entry));
+    read.push_back(std::move(entry));
   }
   ::closedir(dir);
-  std::sort(listing.entries.begin(), listing.entries.end(),
-            [](const DosEntry& a, const DosEntry& b) { return a.host_name < b.host_name; });
+
+  Listing listing{.entries = {},
+                  .read_order = {},
+                  .version = version_of(st),
+                  .settled = nanoseconds_of(st.st_ctim) + settle_.count() < nanoseconds_of(now)};
+  // The same names in the same order as last time: the same DOS names, as
+  // giving them again would give (each one is known, none taken twice).
+  if (kept != listings_.end() && same_names(read, kept->second)) {
+    listing.entries = std::move(kept->second.entries);
+    listing.read_order = std::move(kept->second.read_order);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      listing.entries[listing.read_order[i]].directory = read[i].directory;
+    }
+    kept->second = std::move(listing);
+    return &kept->second.entries;
+  }
+  std::vector<std::size_t> sorted(read.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+  std::sort(sorted.begin(), sorted.end(),
+            [&](std::size_t a, std::size_t b) { return read[a].host_name < read[b].host_name; });
+  listing.entries.reserve(read.size());
+  listing.read_order.resize(read.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    listing.read_order[sorted[i]] = i;
+    listing.entries.push_back(std::move(read[sorted[i]]));
+  }
   assign(key, listing.entries);
   return &listings_.insert_or_assign(std::move(key), std::move(listing)).first->second.entries;
+}
+
+bool DosNames::same_names(const std::vector<DosEntry>& read, const Listing& before) {
+  if (read.size() != before.entries.size()) return false;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (read[i].host_name != before.entries[before.read_order[i]].host_name) return false;
+  }
+  return true;
 }
 
 void DosNames::forget(const std::filesystem::path& directory) {

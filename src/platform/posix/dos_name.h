@@ -3,6 +3,7 @@
 // a name has one, else a generated ~N alias, and how DOS names and search
 // patterns match.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,16 @@ bool has_wildcards(std::string_view pattern);
 // "*.BAT" matches every name with the extension BAT, "*.*" every name, and
 // "*" only names without an extension. Letters compare without case.
 bool matches_pattern(std::string_view pattern, std::string_view dos_name);
+
+// A pattern spread over the fields once, for matching many names.
+class DosPattern {
+ public:
+  explicit DosPattern(std::string_view pattern);
+  bool matches(std::string_view dos_name) const;
+
+ private:
+  std::array<char, 11> fields_;
+};
 
 // One entry of a host directory seen from DOS.
 struct DosEntry {
@@ -113,10 +124,12 @@ class DosNames {
   static Version version_of(const struct stat& st);
   struct Listing {
     std::vector<DosEntry> entries;
+    std::vector<std::size_t> read_order;  // [i]: where in entries the host's i-th name is
     Version version;
     bool settled = false;  // may serve later look-ups
   };
   void assign(const std::string& directory, std::vector<DosEntry>& sorted);
+  static bool same_names(const std::vector<DosEntry>& read, const Listing& before);
 
   std::chrono::nanoseconds settle_;
   // Host directory -> host name -> what it was given.

@@ -1,8 +1,11 @@
 #include "platform/posix/dos_name.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace kumo::platform::posix {
@@ -238,6 +241,81 @@ TEST_F(HostDosNames, MatchPrefersTheHostNameThenTheDosName) {
       EXPECT_EQ(e->host_name, c.host) << c.component;
     }
   }
+}
+
+// Sets the directory's modification time to a second of its own, as a host
+// change does once its tick has passed.
+void stamp(const std::filesystem::path& directory, std::time_t second) {
+  const timespec times[2] = {{.tv_sec = second, .tv_nsec = 0}, {.tv_sec = second, .tv_nsec = 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, directory.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> host_names(const std::vector<DosEntry>* entries) {
+  std::vector<std::string> out;
+  if (entries != nullptr) {
+    for (const auto& e : *entries) out.push_back(e.host_name);
+  }
+  return out;
+}
+
+TEST_F(HostDosNames, AKeptListingServesWhileTheDirectoryShowsNoChange) {
+  touch("a.bat");
+  DosNames names(-std::chrono::hours(1));  // every listing counts as settled
+  EXPECT_EQ(host_names(names.entries(dir_)), std::vector<std::string>{"a.bat"});
+  EXPECT_EQ(host_names(names.entries(dir_)), std::vector<std::string>{"a.bat"});
+  EXPECT_EQ(names.directory_reads(), 1u);
+
+  // A change behind its back shows in the directory's times.
+  touch("b.bat");
+  stamp(dir_, 1'000'000'000);
+  EXPECT_EQ(host_names(names.entries(dir_)), (std::vector<std::string>{"a.bat", "b.bat"}));
+  EXPECT_EQ(names.directory_reads(), 2u);
+
+  // A search's listing is always read; so is one this process changed.
+  EXPECT_EQ(host_names(names.entries(dir_, true)).size(), 2u);
+  names.forget(dir_);
+  EXPECT_EQ(host_names(names.entries(dir_)).size(), 2u);
+  EXPECT_EQ(names.directory_reads(), 4u);
+
+  std::filesystem::remove_all(dir_);
+  EXPECT_EQ(names.entries(dir_), nullptr);
+  std::filesystem::create_directory(dir_);
+}
+
+TEST_F(HostDosNames, AListingOfADirectoryJustChangedIsReadAgain) {
+  // Changed within the last moments, a directory may change again within the
+  // same tick of its clock, leaving its times as they were: nothing is kept.
+  touch("a.bat");
+  DosNames names;
+  EXPECT_EQ(host_names(names.entries(dir_)).size(), 1u);
+  touch("b.bat");
+  EXPECT_EQ(host_names(names.entries(dir_)), (std::vector<std::string>{"a.bat", "b.bat"}));
+  std::filesystem::remove(dir_ / "a.bat");
+  EXPECT_EQ(host_names(names.entries(dir_)), std::vector<std::string>{"b.bat"});
+  // Also when its times show nothing since: they could not.
+  EXPECT_EQ(host_names(names.entries(dir_)), std::vector<std::string>{"b.bat"});
+  EXPECT_EQ(names.directory_reads(), 4u);
+}
+
+TEST_F(HostDosNames, ReadingAgainKeepsTheNamesGiven) {
+  touch("longname2.bat");
+  touch("other.bat");
+  DosNames names;
+  EXPECT_EQ(dos_names(names)["longname2.bat"], "LONGNA~1.BAT");
+  // The same names again, then one more that sorts first.
+  EXPECT_EQ(dos_names(names)["longname2.bat"], "LONGNA~1.BAT");
+  touch("longname1.bat");
+  const auto now = dos_names(names);
+  EXPECT_EQ(now.at("longname2.bat"), "LONGNA~1.BAT");
+  EXPECT_EQ(now.at("longname1.bat"), "LONGNA~2.BAT");
+  EXPECT_EQ(now.at("other.bat"), "OTHER.BAT");
+  // A name that turns into a directory is seen as one.
+  std::filesystem::remove(dir_ / "other.bat");
+  std::filesystem::create_directory(dir_ / "other.bat");
+  const auto* entries = names.entries(dir_, true);
+  ASSERT_NE(entries, nullptr);
+  ASSERT_EQ(entries->size(), 3u);
+  EXPECT_TRUE(entries->back().directory);
 }
 
 }  // namespace

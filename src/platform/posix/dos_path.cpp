@@ -75,7 +75,10 @@ bool names_nothing(std::string_view component) {
 
 DosPaths::DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle) : names_(settle) {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
-    if (drives.roots[i]) roots_[i] = settle_root(*drives.roots[i]);
+    if (!drives.roots[i]) continue;
+    roots_[i] = settle_root(*drives.roots[i]);
+    root_texts_[i] = roots_[i]->string();
+    if (root_texts_[i].ends_with('/')) root_texts_[i].pop_back();
   }
 
   if (!drives.current.empty()) {
@@ -219,35 +222,52 @@ std::vector<std::string> DosPaths::start_of(std::uint8_t drive, std::string_view
   return {};
 }
 
-std::optional<Location> DosPaths::direct(std::string_view dos_path) const {
+bool DosPaths::direct_path(std::string_view dos_path, std::string& host,
+                           std::size_t* last_at) const {
   std::uint8_t drive = current_drive_;
   if (auto letter = drive_letter(dos_path)) {
     drive = *letter;
     dos_path.remove_prefix(2);
   }
-  if (!roots_[drive]) return std::nullopt;
-  std::vector<std::string> below_root = start_of(drive, dos_path);
+  if (!roots_[drive]) return false;
+  // Built as text: each component is '/' and a name, after the root without
+  // its trailing separator ("" for "/").
+  host = root_texts_[drive];
+  const std::size_t root_size = host.size();
+  const bool relative = dos_path.empty() || !is_separator(dos_path.front());
+  if (relative && drive == current_drive_) {
+    for (const auto& name : current_) (host += '/') += name;
+  }
   std::string_view rest = dos_path;
   for (;;) {
     while (!rest.empty() && is_separator(rest.front())) rest.remove_prefix(1);
-    if (rest.empty()) return std::nullopt;
+    if (rest.empty()) return false;
     const std::size_t end = component_length(rest, nullptr);
     const std::string_view part = rest.substr(0, end);
     rest.remove_prefix(end);
-    const bool final = rest.empty();
     if (part == "." || part == "..") {
-      if (final) return std::nullopt;
-      if (part == ".." && !below_root.empty()) below_root.pop_back();
+      if (rest.empty()) return false;
+      if (part == ".." && host.size() > root_size) host.resize(host.rfind('/'));
       continue;
     }
-    if (names_nothing(part)) return std::nullopt;
-    if (final) {
-      Location at{.drive = drive, .directory = join(drive, below_root), .last = std::string(part)};
-      at.host_name = at.last;
-      return at;
-    }
-    below_root.emplace_back(part);
+    if (names_nothing(part)) return false;
+    host += '/';
+    if (last_at != nullptr) *last_at = host.size();
+    host += part;
+    if (rest.empty()) return true;
   }
+}
+
+std::optional<Location> DosPaths::direct(std::string_view dos_path) const {
+  std::string host;
+  std::size_t last_at = 0;
+  if (!direct_path(dos_path, host, &last_at)) return std::nullopt;
+  const auto letter = drive_letter(dos_path);
+  Location at{.drive = letter ? *letter : current_drive_,
+              .directory = last_at > 1 ? host.substr(0, last_at - 1) : std::string("/"),
+              .last = host.substr(last_at)};
+  at.host_name = at.last;
+  return at;
 }
 
 std::optional<std::filesystem::path> DosPaths::resolve(std::string_view dos_path) {

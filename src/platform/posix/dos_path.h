@@ -55,6 +55,11 @@ class DosPaths {
   // can follow (no last component, a wildcard or control character, an
   // unmapped drive).
   std::optional<Location> direct(std::string_view dos_path) const;
+  // The same as a host path alone, built without a Location; false for a
+  // path that only a walk can follow. last_at, when given, receives where
+  // its last component begins.
+  bool direct_path(std::string_view dos_path, std::string& host,
+                   std::size_t* last_at = nullptr) const;
   // The host path of an existing entry.
   std::optional<std::filesystem::path> resolve(std::string_view dos_path);
   // A command word in host form: a word that is a DOS path naming an
@@ -85,6 +90,7 @@ class DosPaths {
   std::filesystem::path join(std::uint8_t drive, const std::vector<std::string>& below_root) const;
 
   std::array<std::optional<std::filesystem::path>, 26> roots_;
+  std::array<std::string, 26> root_texts_;  // each root without its trailing separator
   std::uint8_t current_drive_ = 2;
   std::vector<std::string> current_;  // host names below the current drive's root
   DosNames names_;

@@ -73,6 +73,22 @@ TEST_F(HostDosPath, ComponentsNameEntriesByHostNameOrDosName) {
   }
 }
 
+TEST_F(HostDosPath, TheHostsRootAsADrive) {
+  DriveMap map;  // C: is the host's root
+  map.current = "C:\\";
+  DosPaths paths(map);
+  std::string dos = "C:";
+  for (const auto& part : root_.relative_path()) dos += "\\" + part.string();
+  const auto file = root_ / "Long-Named-Dir" / "Sub" / "file.txt";
+  EXPECT_EQ(paths.resolve(dos + "\\Long-Named-Dir\\Sub\\file.txt").value_or(""), file);
+  EXPECT_EQ(paths.resolve("C:\\..\\.." + dos.substr(2) + "\\LONG-N~1\\SUB\\FILE.TXT").value_or(""),
+            file);
+  EXPECT_EQ(paths.resolve("C:\\").value_or(""), "/");
+  const Location at = paths.locate(dos);
+  EXPECT_EQ(at.directory, root_.parent_path());
+  EXPECT_EQ(at.host_name.value_or(""), root_.filename());
+}
+
 TEST_F(HostDosPath, LocateTellsAMissingFileFromAMissingDirectory) {
   DosPaths paths(drives());
   const Location missing_file = paths.locate("A:\\long-named-dir\\New.Bat");

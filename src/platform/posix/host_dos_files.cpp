@@ -151,6 +151,7 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 
 HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle)
     : paths_(drives, settle), user_(::geteuid()) {
+  handles_.fill(-1);
   groups_.push_back(::getegid());
   const int count = ::getgroups(0, nullptr);
   if (count > 0) {
@@ -161,7 +162,9 @@ HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds sett
 }
 
 HostDosFiles::~HostDosFiles() {
-  for (const auto& [handle, fd] : handles_) ::close(fd);
+  for (const int fd : handles_) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 // The permission bits as the kernel applies them to this process, with no
@@ -190,42 +193,81 @@ std::uint8_t HostDosFiles::attributes_of(std::string_view host_name, const struc
   return attribute;
 }
 
-std::optional<std::uint16_t> HostDosFiles::free_handle() const {
-  std::uint16_t handle = kFirstHandle;
-  for (const auto& [used, fd] : handles_) {
-    if (used != handle) break;
-    ++handle;
+HostDosFiles::Descriptor& HostDosFiles::Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = std::exchange(other.fd_, -1);
   }
-  if (handle >= kFirstHandle + kMaxHandles) return std::nullopt;
-  return handle;
+  return *this;
+}
+
+void HostDosFiles::Descriptor::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<std::uint16_t> HostDosFiles::free_handle() const {
+  for (std::size_t i = 0; i < kMaxHandles; ++i) {
+    if (handles_[i] < 0) return static_cast<std::uint16_t>(kFirstHandle + i);
+  }
+  return std::nullopt;
+}
+
+int& HostDosFiles::slot(std::uint16_t handle) {
+  return handles_[handle - kFirstHandle];
 }
 
 int HostDosFiles::descriptor(std::uint16_t handle) const {
-  auto it = handles_.find(handle);
-  return it == handles_.end() ? -1 : it->second;
+  if (handle < kFirstHandle || handle >= kFirstHandle + kMaxHandles) return -1;
+  return handles_[handle - kFirstHandle];
+}
+
+int HostDosFiles::open_for_reading(std::size_t last_at) const {
+  // O_NONBLOCK so that a FIFO cannot hold the open; regular files, all that
+  // stay open, ignore it.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const std::string_view directory = std::string_view(direct_).substr(0, last_at - 1);
+  const std::string_view name = std::string_view(direct_).substr(last_at);
+  const Search* from = nullptr;
+  for (auto it = searches_.rbegin(); it != searches_.rend() && from == nullptr; ++it) {
+    if (it->second.opened.get() >= 0 && it->second.directory == directory) from = &it->second;
+  }
+  const int fd = from != nullptr ? ::openat(from->opened.get(), direct_.c_str() + last_at, kFlags)
+                                 : ::open(direct_.c_str(), kFlags);
+  if (fd < 0) return -1;
+  // The file a search has just shown as a regular file (a scan reads each
+  // one it finds): a read of no bytes at no offset, which a directory, a FIFO
+  // and a socket refuse, costs less than its status.
+  if (from != nullptr && from->next > 0 && from->host_names[from->next - 1] == name &&
+      (from->found[from->next - 1].attribute & dos::kDirectory) == 0) {
+    std::uint8_t none = 0;
+    if (::pread(fd, &none, 0, 0) == 0) return fd;
+    const int error = errno;
+    ::close(fd);
+    return error == EISDIR || error == ESPIPE ? -2 : -1;
+  }
+  struct stat st {};
+  const bool status = ::fstat(fd, &st) == 0;
+  if (status && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  return status ? -2 : -1;
 }
 
 dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_t mode) {
   const std::uint8_t access = mode & 0x07;  // sharing and inheritance bits mean nothing here
   if (access > dos::kReadWrite) return {.error = kInvalidAccess};
   const auto handle = free_handle();
-  // Reading a file named by its host names, the common case: one open, and
-  // fstat to refuse what is not a regular file. O_NONBLOCK so that a FIFO
-  // cannot hold the open; regular files, all that stay open, ignore it.
+  // Reading a file named by its host names, the common case: one open and a
+  // check that it is a regular file.
   if (access == dos::kRead && handle) {
-    if (const auto direct = paths_.direct(path)) {
-      const int fd =
-          ::open(direct->host_path().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::size_t last_at = 0;
+    if (paths_.direct_path(path, direct_, &last_at)) {
+      const int fd = open_for_reading(last_at);
       if (fd >= 0) {
-        struct stat st {};
-        const bool status = ::fstat(fd, &st) == 0;
-        if (status && S_ISREG(st.st_mode)) {
-          handles_[*handle] = fd;
-          return {.value = *handle};
-        }
-        ::close(fd);
-        if (status && !S_ISREG(st.st_mode)) return {.error = dos::kAccessDenied};
+        slot(*handle) = fd;
+        return {.value = *handle};
       }
+      if (fd == -2) return {.error = dos::kAccessDenied};
       // Not by those names (or not readable): the walk tells why.
     }
   }
@@ -241,7 +283,7 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
   const int flags = access == dos::kRead ? O_RDONLY : access == dos::kWrite ? O_WRONLY : O_RDWR;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return {.error = from_errno(errno)};
-  handles_[*handle] = fd;
+  slot(*handle) = fd;
   return {.value = *handle};
 }
 
@@ -279,7 +321,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   if ((attribute & dos::kReadOnly) != 0 && ::fstat(fd, &st) == 0) {
     ::fchmod(fd, st.st_mode & 07555);
   }
-  handles_[*handle] = fd;
+  slot(*handle) = fd;
   return {.value = *handle};
 }
 
@@ -353,10 +395,10 @@ dos::Result<std::uint32_t> HostDosFiles::seek(std::uint16_t handle, std::int32_t
 }
 
 std::uint16_t HostDosFiles::close(std::uint16_t handle) {
-  auto it = handles_.find(handle);
-  if (it == handles_.end()) return dos::kInvalidHandle;
-  ::close(it->second);
-  handles_.erase(it);
+  const int fd = descriptor(handle);
+  if (fd < 0) return dos::kInvalidHandle;
+  ::close(fd);
+  slot(handle) = -1;
   return dos::kOk;
 }
 
@@ -429,6 +471,8 @@ std::uint16_t HostDosFiles::rename(std::string_view from, std::string_view to) {
       rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
   paths_.names().forget(source.directory);
   paths_.names().forget(target.directory);
+  // A directory, or one above a searched one, may have moved.
+  for (auto& [id, search] : searches_) search.opened.reset();
   if (error == 0) return dos::kOk;
   return error == EEXIST ? std::uint16_t{dos::kAccessDenied} : from_errno(error);
 }
@@ -451,15 +495,27 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   // A search lists afresh: it is a snapshot of the directory as it is now.
   const std::vector<DosEntry>* entries = paths_.names().entries(at.directory, true);
   if (entries == nullptr) return {.error = dos::kPathNotFound};
-  const int directory = ::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Search search{
+      .found = {},
+      .host_names = {},
+      .next = 0,
+      .directory = at.directory.string(),
+      .opened = Descriptor(::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))};
+  const int directory = search.opened.get();
   if (directory < 0) return {.error = dos::kPathNotFound};
+  if (search.directory.ends_with('/')) search.directory.pop_back();
   struct statvfs fs {};
   const bool mount_read_only = ::fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+  search.found.reserve(entries->size());
+  search.host_names.reserve(entries->size());
 
-  Search search;
   const bool wild = has_wildcards(at.last);
+  const DosPattern wanted(at.last);
+  // Files copied or unpacked together share their times: each converts once.
+  std::time_t last_time = 0;
+  dos::FileTime last_stamp = pack_time(last_time);
   for (const auto& entry : *entries) {
-    if (wild ? !matches_pattern(at.last, entry.dos_name)
+    if (wild ? !wanted.matches(entry.dos_name)
              : !at.host_name || entry.host_name != *at.host_name) {
       continue;
     }
@@ -472,14 +528,18 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
     const std::uint8_t found = attributes_of(entry.host_name, st, mount_read_only);
     if ((found & dos::kDirectory) != 0 && (attribute & dos::kDirectory) == 0) continue;
     if ((found & dos::kHidden) != 0 && (attribute & dos::kHidden) == 0) continue;
+    if (st.st_mtime != last_time) {
+      last_time = st.st_mtime;
+      last_stamp = pack_time(last_time);
+    }
     const auto size = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    search.host_names.push_back(entry.host_name);
     search.found.push_back(
         {.name = entry.dos_name,
          .attribute = found,
-         .stamp = pack_time(st.st_mtime),
+         .stamp = last_stamp,
          .size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
   }
-  ::close(directory);
   if (search.found.empty()) return {.error = dos::kNoMoreFiles};
 
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());

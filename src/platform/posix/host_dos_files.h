@@ -13,6 +13,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -70,9 +72,31 @@ class HostDosFiles final : public platform::DosFiles {
   DosPaths& paths() { return paths_; }
 
  private:
+  // A host descriptor, closed with its owner.
+  class Descriptor {
+   public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    void reset();
+
+   private:
+    int fd_ = -1;
+  };
   struct Search {
     std::vector<dos::FindData> found;
+    std::vector<std::string> host_names;  // of each one found
     std::size_t next = 0;
+    // The directory searched (its host path without a trailing '/'), held
+    // open while the search lasts, so that its files open from there rather
+    // than by a walk from the root each time. Let go at any rename here,
+    // which may move it; moved by another process, the files of the search
+    // still open from the directory it listed.
+    std::string directory;
+    Descriptor opened;
   };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, bool only_new);
   // Whether this process may not write a file of this status; mount_read_only
@@ -83,13 +107,21 @@ class HostDosFiles final : public platform::DosFiles {
                              bool mount_read_only) const;
   std::optional<std::uint16_t> free_handle() const;
   int descriptor(std::uint16_t handle) const;
+  int& slot(std::uint16_t handle);
   dos::FindData take(std::uint32_t search);
+  // Opens the regular file at the host path in direct_ for reading, from the
+  // directory of a search when one holds it; last_at is where its last
+  // component begins. -1: not by this path (the walk tells why); -2: not a
+  // regular file.
+  int open_for_reading(std::size_t last_at) const;
 
   DosPaths paths_;
+  std::string direct_;  // the host path of an open, kept for its capacity
   // Who this process is, for the permission bits.
   uid_t user_ = 0;
   std::vector<gid_t> groups_;
-  std::map<std::uint16_t, int> handles_;
+  // The host descriptor of each handle from kFirstHandle on; -1 when free.
+  std::array<int, kMaxHandles> handles_;
   std::map<std::uint32_t, Search> searches_;
   std::uint32_t last_search_ = 0;
 };

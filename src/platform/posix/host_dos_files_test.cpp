@@ -1,5 +1,6 @@
 #include "platform/posix/host_dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -430,6 +432,117 @@ TEST_F(HostDosChanges, ExecOverlayTranslatesPathsAndReportsFailure) {
 
 namespace kumo::platform::posix {
 namespace {
+
+// The layer keeps directory listings for look-ups; here every listing counts
+// as settled at once, so that only this layer's own bookkeeping and the
+// directory's times can tell it of a change.
+class HostDosListings : public HostDosFilesTest {
+ protected:
+  void SetUp() override {
+    HostDosFilesTest::SetUp();
+    for (int i = 0; i < 20; ++i) put("file" + std::to_string(i) + ".bat", std::to_string(i));
+    files_.emplace(drives(), -std::chrono::hours(1));
+  }
+  std::size_t directory_reads() { return files_->paths().names().directory_reads(); }
+  std::uint16_t create(std::string_view path) {
+    const auto made = files_->create(path, 0);
+    EXPECT_TRUE(made.ok()) << path;
+    return made.ok() ? files_->close(made.value) : made.error;
+  }
+};
+
+TEST_F(HostDosListings, NamingFoundFilesOneByOneReadsTheDirectoryOnce) {
+  // Each host name is in lower case: only a listing tells FILE0.BAT's.
+  const auto found = find_all("A:\\*.BAT", 0);
+  ASSERT_EQ(found.size(), 20u);
+  const std::size_t after_find = directory_reads();
+  for (const auto& [name, attribute] : found) {
+    EXPECT_EQ(read_all("A:\\" + name), name.substr(4, name.size() - 8)) << name;
+    EXPECT_EQ(files_->get_attributes("A:\\" + name).value, 0x20) << name;
+  }
+  EXPECT_EQ(directory_reads(), after_find);
+}
+
+TEST_F(HostDosListings, TheLayersOwnChangesReachItsListings) {
+  ASSERT_EQ(find_all("A:\\*.BAT", 0).size(), 20u);
+  EXPECT_EQ(create("A:\\New.Bat"), dos::kOk);
+  EXPECT_EQ(read_all("A:\\NEW.BAT"), "");
+
+  EXPECT_EQ(files_->rename("A:\\NEW.BAT", "A:\\Other.Bat"), dos::kOk);
+  EXPECT_EQ(read_all("A:\\NEW.BAT"), "(error 2)");
+  EXPECT_EQ(read_all("A:\\other.bat"), "");
+  EXPECT_EQ(files_->rename("A:\\FILE1.BAT", "A:\\NEW.BAT"), dos::kOk);  // the name is free again
+
+  // Gone, a name no longer matches: made again, it takes the case given.
+  EXPECT_EQ(files_->remove("A:\\OTHER.BAT"), dos::kOk);
+  EXPECT_EQ(create("A:\\OTHER.BAT"), dos::kOk);
+  EXPECT_TRUE(std::filesystem::exists(root_ / "OTHER.BAT"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "Other.Bat"));
+  EXPECT_EQ(files_->rename("A:\\FILE2.BAT", "A:\\other.bat"), dos::kAccessDenied);
+}
+
+TEST_F(HostDosListings, AChangeBehindItsBackShowsInTheDirectorysTimes) {
+  ASSERT_EQ(find_all("A:\\*.BAT", 0).size(), 20u);
+  EXPECT_EQ(read_all("A:\\FILE0.BAT"), "0");
+  put("late.bat", "late");
+  std::filesystem::remove(root_ / "file0.bat");
+  // The times of a change made after the listing's tick differ from it.
+  const timespec times[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0},
+                             {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, root_.c_str(), times, 0), 0);
+  EXPECT_EQ(read_all("A:\\LATE.BAT"), "late");
+  EXPECT_EQ(read_all("A:\\FILE0.BAT"), "(error 2)");
+}
+
+TEST_F(HostDosChanges, ANewFileBehindItsBackIsFoundAtOnce) {
+  // As a host tool makes it: no time set, in a directory just changed.
+  put("sub/first.bat", "1");
+  files_.emplace(drives());
+  EXPECT_EQ(find_all("A:\\SUB\\*.BAT", 0).size(), 1u);
+  EXPECT_EQ(read_all("A:\\SUB\\FIRST.BAT"), "1");
+  put("sub/second.bat", "2");
+  EXPECT_EQ(read_all("A:\\SUB\\SECOND.BAT"), "2");
+  std::filesystem::remove(root_ / "sub" / "first.bat");
+  put("sub/First.Bat", "again");
+  EXPECT_EQ(read_all("A:\\SUB\\FIRST.BAT"), "again");
+}
+
+TEST_F(HostDosChanges, FilesOfASearchAfterTheirDirectoryMoved) {
+  put("sub/a.bat", "old a");
+  put("sub/b.bat", "old b");
+  files_.emplace(drives());
+  dos::FindContext search;
+  ASSERT_EQ(files_->find_first("A:\\sub\\*.BAT", 0, search).value.name, "A.BAT");
+  EXPECT_EQ(read_all("A:\\sub\\a.bat"), "old a");
+  // Moved by this layer, the path names what is there now.
+  EXPECT_EQ(files_->rename("A:\\SUB", "A:\\OLD"), dos::kOk);
+  put("sub/a.bat", "new a");
+  EXPECT_EQ(read_all("A:\\sub\\a.bat"), "new a");
+  EXPECT_EQ(files_->find_next(search).value.name, "B.BAT");
+  EXPECT_EQ(read_all("A:\\sub\\b.bat"), "(error 2)");
+  EXPECT_EQ(read_all("A:\\old\\b.bat"), "old b");
+}
+
+TEST_F(HostDosHandles, OnlyRegularFilesOpen) {
+  put("a.bat", "a");
+  put("b.bat", "b");
+  ASSERT_EQ(::mkfifo((root_ / "pipe.bat").c_str(), 0644), 0);
+  files_.emplace(drives());
+  // A FIFO neither opens nor holds the open waiting for a writer.
+  EXPECT_EQ(files_->open("A:\\pipe.bat", dos::kRead).error, dos::kAccessDenied);
+  EXPECT_EQ(files_->open("A:\\PIPE.BAT", dos::kRead).error, dos::kAccessDenied);
+
+  // A found file that is something else by the time it is opened.
+  dos::FindContext search;
+  ASSERT_EQ(files_->find_first("A:\\*.BAT", 0, search).value.name, "A.BAT");
+  std::filesystem::remove(root_ / "a.bat");
+  std::filesystem::create_directory(root_ / "a.bat");
+  EXPECT_EQ(files_->open("A:\\a.bat", dos::kRead).error, dos::kAccessDenied);
+  ASSERT_EQ(files_->find_next(search).value.name, "B.BAT");
+  std::filesystem::remove(root_ / "b.bat");
+  ASSERT_EQ(::mkfifo((root_ / "b.bat").c_str(), 0644), 0);
+  EXPECT_EQ(files_->open("A:\\b.bat", dos::kRead).error, dos::kAccessDenied);
+}
 
 class HostDosLinks : public HostDosFilesTest {};
 
