@@ -6,6 +6,7 @@
 #include "actions/message_box.h"
 #include "actions/selection.h"
 #include "catalog/scan.h"
+#include "console/blank_words.h"
 #include "console/console_kit.h"
 #include "console/key_access.h"
 #include "console/region.h"
@@ -39,20 +40,6 @@ std::string lower_ascii(std::string_view line) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
-}
-
-// Words of a line split at blanks only; a run of blanks is one separator.
-std::vector<std::string_view> blank_words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i == line.size()) break;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    words.push_back(line.substr(start, i - start));
-  }
-  return words;
 }
 
 // Leading white space, an optional sign and decimal digits, in 32 bits.
@@ -105,7 +92,7 @@ void check_errorlevels(core::Selector& sel, const std::string& path) {
     // Both tests see the whole line, also one that echoes.
     const std::string line = lower_ascii(raw);
     if (line.find("echo") != std::string::npos) {
-      const auto words = blank_words(line);
+      const auto words = console::blank_words(line);
       if (words.size() < 2 || words[1].front() == '\n') empty_echo = true;
     }
     if (line.find("errorlevel") != std::string::npos) {
@@ -114,7 +101,7 @@ void check_errorlevels(core::Selector& sel, const std::string& path) {
       state = BlockState::ended;
     }
     if (state == BlockState::in_block) {
-      const auto words = blank_words(line);
+      const auto words = console::blank_words(line);
       for (std::size_t w = 1; w < words.size(); ++w) {
         if (words[w] != "errorlevel") continue;
         numbers.push_back(w + 1 < words.size() ? parse_number(words[w + 1]) : 0);

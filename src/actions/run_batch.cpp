@@ -8,6 +8,7 @@
 #include "actions/selection.h"
 #include "actions/view_edit.h"
 #include "catalog/scan.h"
+#include "console/blank_words.h"
 #include "console/console_kit.h"
 #include "console/dos_memory_blocks.h"
 #include "console/environment.h"
@@ -47,21 +48,9 @@ void append_pause(core::Selector& sel) {
     if (got.ok() && got.value == 1 && last[0] == 0x1A) (void)files.seek(h, -1, dos::kFromEnd);
   }
   static constexpr std::string_view kPause = "\r\npause\r\n";
-  (void)files.write(h, std::span(reinterpret_cast<const std::uint8_t*>(kPause.data()),
-                                 kPause.size()));
+  (void)files.write(h,
+                    std::span(reinterpret_cast<const std::uint8_t*>(kPause.data()), kPause.size()));
   files.close(h);
-}
-
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
 }
 
 }  // namespace
@@ -100,9 +89,8 @@ void run_batch(core::Selector& sel, const std::string& path) {
   const bool ask = (sel.state.options & core::kOptionShift) != 0;
   // Never run or hand over a cut line: the field takes only what still fits,
   // and a line that does not fit even without arguments is refused.
-  const std::size_t room = line.size() < core::kTailCommandBytes
-                               ? core::kTailCommandBytes - line.size()
-                               : 0;
+  const std::size_t room =
+      line.size() < core::kTailCommandBytes ? core::kTailCommandBytes - line.size() : 0;
   if (line.size() > core::kTailCommandBytes || (ask && room == 0) ||
       copy_file(sel, path, sel.paths.work_file_path) != 1) {
     show_message(sel, kNoWorkFile);
@@ -132,7 +120,7 @@ void run_batch(core::Selector& sel, const std::string& path) {
   core::console_teardown(sel);
   if (sel.state.options & core::kOptionCtrl) {
     std::vector<std::string> argv = {"/c", sel.paths.work_file_path};
-    for (auto& w : words_of(arguments.data())) argv.push_back(std::move(w));
+    for (const auto w : console::blank_words(arguments.data())) argv.emplace_back(w);
     (void)sel.machine().files.exec_overlay(interpreter, argv);
   } else {
     core::store_state(sel, core::kStateBytes);
@@ -141,8 +129,7 @@ void run_batch(core::Selector& sel, const std::string& path) {
   sel.machine().process.end(1);
 }
 
-std::int16_t copy_file(core::Selector& sel, std::string_view source,
-                       std::string_view destination) {
+std::int16_t copy_file(core::Selector& sel, std::string_view source, std::string_view destination) {
   auto& con = sel.console;
   auto& files = sel.machine().files;
   const auto block = console::dos_alloc_up_to(con, kCopyBlockParagraphs);
@@ -153,7 +140,8 @@ std::int16_t copy_file(core::Selector& sel, std::string_view source,
     return 0;
   }
   dos::FindContext search;
-  const auto found = files.find_first(source, dos::kHidden | dos::kSystem | dos::kDirectory, search);
+  const auto found =
+      files.find_first(source, dos::kHidden | dos::kSystem | dos::kDirectory, search);
   if (!found.ok()) {
     give_back();
     return 0;
