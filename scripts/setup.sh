@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev tmux wine)
+          libvterm-dev libsdl2-dev tmux wine)
 
 missing=()
 for p in "${packages[@]}"; do

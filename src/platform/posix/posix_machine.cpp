@@ -18,6 +18,7 @@
 #include "platform/cell_glyph.h"
 #include "platform/dos_memory_pool.h"
 #include "platform/environment_block.h"
+#include "platform/posix/audio.h"
 #include "platform/posix/dos_name.h"
 #include "platform/posix/host_dos_files.h"
 #include "platform/posix/key_decoder.h"
@@ -290,6 +291,7 @@ struct PosixMachine::Parts {
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
   std::array<std::uint32_t, 256> vectors{};
+  AudioOutput audio;  // the buzzer's device, if one opens
 
   struct Screen final : TextVram {
     Parts& p;
@@ -367,11 +369,13 @@ struct PosixMachine::Parts {
     explicit Sound(Parts& parts) : p(parts) {}
     void sound(std::uint16_t loop_count) override {
       p.present();
-      // No audio device here: the bell for the beep; the click stays silent.
-      // Both keep their lengths, 40960 : 5376.
-      if (loop_count >= kBeepThreshold && p.term.active) write_all(p.term, "\a");
-      std::this_thread::sleep_for(std::chrono::microseconds(std::uint64_t{loop_count} * 100000 /
-                                                            0xA000));
+      // The tone from the audio device; while it is not open (or there is
+      // none) the bell for the beep, and the click stays silent. Both keep
+      // their lengths, 40960 : 5376, and nothing else runs meanwhile.
+      if (!p.audio.play(loop_count) && loop_count >= kBeepThreshold && p.term.active) {
+        write_all(p.term, "\a");
+      }
+      std::this_thread::sleep_for(buzzer_length(loop_count));
     }
   };
 
@@ -414,6 +418,7 @@ struct PosixMachine::Parts {
                                const std::vector<std::string>& arguments) override {
       // The program takes the selector's place and the terminal with it.
       p.present();
+      p.audio.close();
       leave_terminal(p.term);
       return h().exec_overlay(program, arguments);
     }
@@ -491,6 +496,7 @@ struct PosixMachine::Parts {
     explicit End(Parts& parts) : p(parts) {}
     [[noreturn]] void end(int status) override {
       p.present();
+      p.audio.close();
       leave_terminal(p.term);
       std::exit(status);
     }
@@ -541,6 +547,8 @@ bool PosixMachine::take_over(Parts& p, std::string& message) {
     message = "kumo-selector: cannot take the terminal over";
     return false;
   }
+  // The device opens meanwhile; the first frame never waits for it.
+  if (audio_allowed(std::getenv("SELECTOR_AUDIO"))) p.audio.open_in_background();
   return true;
 }
 

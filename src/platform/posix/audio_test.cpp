@@ -1,0 +1,179 @@
+#include "platform/posix/audio.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace kumo::platform::posix {
+namespace {
+
+constexpr std::uint16_t kBeep = 40960;
+constexpr std::uint16_t kClick = 5376;
+constexpr double kRatio = 40960.0 / 5376.0;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::size_t sounding_samples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::size_t count = 0;
+  std::int16_t sample = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) count += sample != 0 ? 1 : 0;
+  return count;
+}
+
+TEST(AudioTest, LengthsFollowTheLoopCounts) {
+  EXPECT_EQ(buzzer_length(kBeep), std::chrono::milliseconds(100));
+  EXPECT_EQ(buzzer_length(kClick), std::chrono::microseconds(13125));
+  EXPECT_EQ(buzzer_length(0), std::chrono::microseconds(0));
+}
+
+TEST(AudioTest, ToneHasItsLengthAndPitchAtEveryRate) {
+  for (const int rate : {8000, 11025, 22050, 44100, 48000, 96000}) {
+    for (const std::uint16_t count : {kBeep, kClick, std::uint16_t{0xFFFF}}) {
+      SCOPED_TRACE("rate " + std::to_string(rate) + ", count " + std::to_string(count));
+      const auto tone = buzzer_tone(rate, count);
+      const double seconds = count / 409600.0;
+      EXPECT_NEAR(static_cast<double>(tone.size()), rate * seconds, 0.5);
+      EXPECT_EQ(tone.size(), tone_samples(rate, count));
+      ASSERT_FALSE(tone.empty());
+      // Every sample sounds, at one level; the sign flips twice a period of 2 kHz.
+      std::size_t flips = 0;
+      for (std::size_t i = 0; i < tone.size(); ++i) {
+        EXPECT_EQ(std::abs(tone[i]), std::abs(tone[0])) << "sample " << i;
+        if (i > 0 && (tone[i] < 0) != (tone[i - 1] < 0)) ++flips;
+      }
+      EXPECT_NE(tone[0], 0);
+      EXPECT_NEAR(static_cast<double>(flips), 2 * 2000 * seconds, 1.0);
+    }
+    EXPECT_NEAR(static_cast<double>(tone_samples(rate, kBeep)) /
+                    static_cast<double>(tone_samples(rate, kClick)),
+                kRatio, kRatio * 0.01);
+  }
+  EXPECT_TRUE(buzzer_tone(0, kBeep).empty());
+  EXPECT_TRUE(buzzer_tone(-48000, kBeep).empty());
+}
+
+TEST(AudioTest, OnlyZeroSwitchesAudioOff) {
+  struct Case {
+    const char* value;
+    bool allowed;
+  };
+  for (const Case& c :
+       {Case{nullptr, true}, Case{"0", false}, Case{"1", true}, Case{"", true}, Case{"00", true}}) {
+    EXPECT_EQ(audio_allowed(c.value), c.allowed) << (c.value ? c.value : "(unset)");
+  }
+}
+
+// SDL's disk driver writes what the device plays into a file, silence
+// included: the sounding samples are the tone.
+TEST(AudioTest, DiskDriverRecordsBeepAndClickAtTheirLengths) {
+  if (!audio_built_in()) GTEST_SKIP() << "built without SDL2";
+  const std::string file = testing::TempDir() + "kumo_audio_" + std::to_string(::getpid()) + ".raw";
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv output("SDL_DISKAUDIOFILE", file);
+  // SDL installs its own SIGINT and SIGTERM handlers where it finds the defaults.
+  struct sigaction saved_int {
+  }, saved_term{};
+  ::sigaction(SIGINT, nullptr, &saved_int);
+  ::sigaction(SIGTERM, nullptr, &saved_term);
+  ::signal(SIGINT, SIG_DFL);
+  ::signal(SIGTERM, SIG_DFL);
+
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "opened in the background" : "opened at once");
+    struct Played {
+      int rate = 0;
+      std::size_t samples = 0;
+    };
+    const auto record = [&](std::uint16_t count) {
+      AudioOutput out;
+      if (background) {
+        out.open_in_background();
+        for (int i = 0; i < 500 && !out.ready(); ++i) ::usleep(10000);
+      } else {
+        EXPECT_TRUE(out.open());
+      }
+      EXPECT_TRUE(out.ready());
+      struct sigaction now {};
+      ::sigaction(SIGINT, nullptr, &now);
+      EXPECT_EQ(now.sa_handler, SIG_DFL) << "SIGINT";
+      ::sigaction(SIGTERM, nullptr, &now);
+      EXPECT_EQ(now.sa_handler, SIG_DFL) << "SIGTERM";
+      Played played{out.rate(), 0};
+      EXPECT_TRUE(out.play(count));
+      out.close();
+      EXPECT_FALSE(out.ready());
+      played.samples = sounding_samples(file);
+      return played;
+    };
+    const Played beep = record(kBeep);
+    const Played click = record(kClick);
+    ASSERT_GT(beep.rate, 0);
+    ASSERT_GT(click.samples, 0u);
+    EXPECT_NEAR(static_cast<double>(beep.samples), beep.rate * 0.1, beep.rate * 0.1 * 0.2);
+    EXPECT_NEAR(static_cast<double>(click.samples), click.rate * 0.013125,
+                click.rate * 0.013125 * 0.2);
+    EXPECT_NEAR(static_cast<double>(beep.samples) / static_cast<double>(click.samples), kRatio,
+                kRatio * 0.2);
+  }
+  ::sigaction(SIGINT, &saved_int, nullptr);
+  ::sigaction(SIGTERM, &saved_term, nullptr);
+  std::remove(file.c_str());
+}
+
+TEST(AudioTest, NoDriverFallsBackCleanly) {
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "nonexistent");
+    AudioOutput at_once;
+    EXPECT_FALSE(at_once.open());
+    AudioOutput background;
+    background.open_in_background();
+    background.close();
+    for (AudioOutput* out : {&at_once, &background}) {
+      EXPECT_FALSE(out->ready());
+      EXPECT_EQ(out->rate(), 0);
+      EXPECT_FALSE(out->play(kBeep));
+      EXPECT_FALSE(out->play(kClick));
+      out->close();
+    }
+  }
+  // A failed opening leaves SDL as it found it: a device opens afterwards.
+  if (!audio_built_in()) return;
+  const std::string file = testing::TempDir() + "kumo_audio_after_" + std::to_string(::getpid());
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv output("SDL_DISKAUDIOFILE", file);
+  AudioOutput out;
+  EXPECT_TRUE(out.open());
+  out.close();
+  std::remove(file.c_str());
+}
+
+}  // namespace
+}  // namespace kumo::platform::posix
