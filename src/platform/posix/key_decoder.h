@@ -14,9 +14,9 @@ enum class KeyProtocol : std::uint8_t { legacy, modify_other_keys, kitty };
 
 struct KeyEvent {
   enum class Kind : std::uint8_t {
-    key,                 // a key: code, shift and console are set
-    kitty_flags_reply,   // CSI ? flags u: the terminal speaks the kitty protocol
-    device_attributes,   // CSI ? ... c: the end of a probe
+    key,                // a key: code, shift and console are set
+    kitty_flags_reply,  // CSI ? flags u: the terminal speaks the kitty protocol
+    device_attributes,  // CSI ? ... c: the end of a probe
   };
   Kind kind = Kind::key;
   std::uint16_t code = 0;  // KeyCode: key number high, character low
@@ -26,7 +26,7 @@ struct KeyEvent {
 };
 
 struct KeyDecoder {
-  std::string pending;         // bytes of a sequence not complete yet
+  std::string pending;             // bytes of a sequence not complete yet
   std::int64_t pending_since = 0;  // ms, when the first pending byte came
 };
 

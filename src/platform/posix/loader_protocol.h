@@ -15,8 +15,8 @@ inline constexpr const char* kBlockFdVariable = "LOADER_BLOCK_FD";
 inline constexpr const char* kKeyProtocolVariable = "LOADER_KEY_PROTOCOL";
 
 inline constexpr std::size_t kBlockBytes = 0x400;
-inline constexpr std::size_t kPidAt = 0x1C8;             // 4 bytes, little-endian: the loader's pid
-inline constexpr std::size_t kFunctionKeysAt = 0x200;    // 10 × 16 bytes, f·1 first
+inline constexpr std::size_t kPidAt = 0x1C8;           // 4 bytes, little-endian: the loader's pid
+inline constexpr std::size_t kFunctionKeysAt = 0x200;  // 10 × 16 bytes, f·1 first
 inline constexpr std::size_t kStateAreaAt = 0x2C0;
 inline constexpr std::uint16_t kStateAreaBytes = 64;
 

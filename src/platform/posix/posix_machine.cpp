@@ -45,11 +45,16 @@ std::int64_t now_ms() {
 
 int plane_index(std::uint16_t segment) {
   switch (segment) {
-    case kCharPlaneNormal: return 0;
-    case kAttrPlaneNormal: return 1;
-    case kCharPlaneHigh: return 2;
-    case kAttrPlaneHigh: return 3;
-    default: return -1;
+    case kCharPlaneNormal:
+      return 0;
+    case kAttrPlaneNormal:
+      return 1;
+    case kCharPlaneHigh:
+      return 2;
+    case kAttrPlaneHigh:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -91,8 +96,8 @@ std::string dos_form(const std::filesystem::path& host, const DriveMap& drives) 
     if (!drives.roots[d]) continue;
     const std::string root = drives.roots[d]->string();
     const std::string h = host.string();
-    const bool inside = h == root || (h.rfind(root, 0) == 0 &&
-                                      (root.back() == '/' || h[root.size()] == '/'));
+    const bool inside =
+        h == root || (h.rfind(root, 0) == 0 && (root.back() == '/' || h[root.size()] == '/'));
     if (inside && (drive < 0 || root.size() > best)) {
       best = root.size();
       drive = static_cast<int>(d);
@@ -150,8 +155,8 @@ struct PosixMachine::Parts {
         st.st_size < static_cast<off_t>(kBlockBytes)) {
       return;
     }
-    void* mapped = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED,
-                        static_cast<int>(fd), 0);
+    void* mapped =
+        mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(fd), 0);
     // Programs the selector starts have no business with the block.
     fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
     if (mapped == MAP_FAILED) return;
@@ -261,8 +266,9 @@ struct PosixMachine::Parts {
     drawn_since_idle = false;
     settling_passes = 0;
     const auto now = std::chrono::system_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     pump(static_cast<int>(1000 - ms));
     if (queue.empty()) woke_by_clock = true;
   }
@@ -291,7 +297,8 @@ struct PosixMachine::Parts {
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
   std::array<std::uint32_t, 256> vectors{};
-  AudioOutput audio;  // the buzzer's device, if one opens
+  AudioOutput audio;          // the buzzer's device, if one opens
+  bool audio_wanted = false;  // not opened yet, and not switched off
 
   struct Screen final : TextVram {
     Parts& p;
@@ -375,6 +382,12 @@ struct PosixMachine::Parts {
       if (!p.audio.play(loop_count) && loop_count >= kBeepThreshold && p.term.active) {
         write_all(p.term, "\a");
       }
+      // The device opens from the first sound on, after the first frame: its
+      // libraries would otherwise compete with the first scan and drawing.
+      if (p.audio_wanted) {
+        p.audio_wanted = false;
+        p.audio.open_in_background();
+      }
       std::this_thread::sleep_for(buzzer_length(loop_count));
     }
   };
@@ -383,8 +396,12 @@ struct PosixMachine::Parts {
     Parts& p;
     explicit Files(Parts& parts) : p(parts) {}
     HostDosFiles& h() { return p.files; }
-    dos::Result<std::uint16_t> open(std::string_view a, std::uint8_t m) override { return h().open(a, m); }
-    dos::Result<std::uint16_t> create(std::string_view a, std::uint8_t t) override { return h().create(a, t); }
+    dos::Result<std::uint16_t> open(std::string_view a, std::uint8_t m) override {
+      return h().open(a, m);
+    }
+    dos::Result<std::uint16_t> create(std::string_view a, std::uint8_t t) override {
+      return h().create(a, t);
+    }
     dos::Result<std::uint16_t> create_new(std::string_view a, std::uint8_t t) override {
       return h().create_new(a, t);
     }
@@ -398,16 +415,22 @@ struct PosixMachine::Parts {
       return h().seek(f, o, w);
     }
     std::uint16_t close(std::uint16_t f) override { return h().close(f); }
-    dos::Result<dos::FileTime> get_file_time(std::uint16_t f) override { return h().get_file_time(f); }
+    dos::Result<dos::FileTime> get_file_time(std::uint16_t f) override {
+      return h().get_file_time(f);
+    }
     std::uint16_t set_file_time(std::uint16_t f, dos::FileTime t) override {
       return h().set_file_time(f, t);
     }
-    dos::Result<std::uint8_t> get_attributes(std::string_view a) override { return h().get_attributes(a); }
+    dos::Result<std::uint8_t> get_attributes(std::string_view a) override {
+      return h().get_attributes(a);
+    }
     std::uint16_t set_attributes(std::string_view a, std::uint8_t t) override {
       return h().set_attributes(a, t);
     }
     std::uint16_t remove(std::string_view a) override { return h().remove(a); }
-    std::uint16_t rename(std::string_view a, std::string_view b) override { return h().rename(a, b); }
+    std::uint16_t rename(std::string_view a, std::string_view b) override {
+      return h().rename(a, b);
+    }
     dos::Result<dos::FindData> find_first(std::string_view a, std::uint8_t t,
                                           dos::FindContext& c) override {
       return h().find_first(a, t, c);
@@ -472,8 +495,7 @@ struct PosixMachine::Parts {
     static std::tm local() {
       // The clock the idle call sleeps by: time() reads a coarser one that
       // still gives the old second just after the wake-up at the new one.
-      const std::time_t t =
-          std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+      const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
       std::tm out{};
       localtime_r(&t, &out);
       return out;
@@ -512,14 +534,17 @@ struct PosixMachine::Parts {
   Hooks hooks{*this};
   Time clock{*this};
   End end{*this};
-  Machine machine{screen, keyboard, sound, dos_files, memory, env, loader, fkeys, hooks, clock, end};
+  Machine machine{screen, keyboard, sound, dos_files, memory, env,
+                  loader, fkeys,    hooks, clock,     end};
 };
 
 PosixMachine::PosixMachine(const PosixOptions& options)
     : parts_(std::make_unique<Parts>(options)) {}
 PosixMachine::~PosixMachine() = default;
 
-Machine& PosixMachine::machine() { return parts_->machine; }
+Machine& PosixMachine::machine() {
+  return parts_->machine;
+}
 
 bool PosixMachine::start(std::string& message) {
   auto& p = *parts_;
@@ -547,8 +572,7 @@ bool PosixMachine::take_over(Parts& p, std::string& message) {
     message = "kumo-selector: cannot take the terminal over";
     return false;
   }
-  // The device opens meanwhile; the first frame never waits for it.
-  if (audio_allowed(std::getenv("SELECTOR_AUDIO"))) p.audio.open_in_background();
+  p.audio_wanted = audio_allowed(std::getenv("SELECTOR_AUDIO"));
   return true;
 }
 

@@ -11,9 +11,9 @@
 namespace kumo::platform::posix {
 
 struct PosixOptions {
-  std::string block_fd;       // the loader's descriptor variable, as given
-  std::string key_protocol;   // "kitty", "modify-other-keys", "legacy"
-  std::string drives;         // "C=/;D=/data": the loader's drive map
+  std::string block_fd;      // the loader's descriptor variable, as given
+  std::string key_protocol;  // "kitty", "modify-other-keys", "legacy"
+  std::string drives;        // "C=/;D=/data": the loader's drive map
   int in = 0, out = 1;
 };
 

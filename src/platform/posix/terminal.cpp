@@ -53,7 +53,9 @@ void on_continue(int) {
   g_redraw = 1;
 }
 
-void on_resize(int) { g_redraw = 1; }
+void on_resize(int) {
+  g_redraw = 1;
+}
 
 void install(int sig, void (*handler)(int)) {
   struct sigaction action {};
