@@ -35,6 +35,7 @@ namespace {
 constexpr std::uint16_t kMinimumLines = 20;
 constexpr std::uint16_t kMaximumLines = kPlaneBytes / 160;
 constexpr std::uint16_t kBeepThreshold = 0x8000;  // loop counts above it are beeps
+constexpr auto kAudioRest = std::chrono::seconds(3);
 constexpr int kSettlingPasses = 2;  // idle calls that may return at once while the screen changes
 
 std::int64_t now_ms() {
@@ -248,6 +249,7 @@ struct PosixMachine::Parts {
   // ---- the clock's idle call ----
   void idle() {
     present();
+    rest_audio();
     // Just woken by the clock's second: let the caller draw it at once.
     if (woke_by_clock) {
       woke_by_clock = false;
@@ -297,8 +299,18 @@ struct PosixMachine::Parts {
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
   std::array<std::uint32_t, 256> vectors{};
-  AudioOutput audio;          // the buzzer's device, if one opens
-  bool audio_wanted = false;  // not opened yet, and not switched off
+  AudioOutput audio;           // the buzzer's device, if one opens
+  bool audio_wanted = false;   // not opened yet, and not switched off
+  bool audio_resting = false;  // closed while no sound was made; reopened by the next
+  std::chrono::steady_clock::time_point last_sound{};
+
+  // An open device keeps its mixing thread waking many times a second: after
+  // a while without a sound it is closed, and the next sound opens it again.
+  void rest_audio() {
+    if (!audio.ready() || std::chrono::steady_clock::now() - last_sound < kAudioRest) return;
+    audio.close();
+    audio_resting = true;
+  }
 
   struct Screen final : TextVram {
     Parts& p;
@@ -376,6 +388,11 @@ struct PosixMachine::Parts {
     explicit Sound(Parts& parts) : p(parts) {}
     void sound(std::uint16_t loop_count) override {
       p.present();
+      if (p.audio_resting) {
+        p.audio_resting = false;
+        (void)p.audio.open();
+      }
+      p.last_sound = std::chrono::steady_clock::now();
       // The tone from the audio device; while it is not open (or there is
       // none) the bell for the beep, and the click stays silent. Both keep
       // their lengths, 40960 : 5376, and nothing else runs meanwhile.
