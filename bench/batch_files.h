@@ -46,6 +46,16 @@ inline constexpr std::string_view kBatchBody =
     "echo failed\r\n"
     ":end\r\n";
 
+// The i-th file of the directory: its name and its bytes.
+inline std::string batch_file_name(int i) { return "J" + std::to_string(10000 + i) + ".BAT"; }
+inline std::string batch_file_bytes(int i) {
+  // Scattered, so that no two pages of the list are alike.
+  const std::uint32_t pick = (static_cast<std::uint32_t>(i) * 2654435761u) >> 8;
+  std::string bytes(kFirstLines[pick % kFirstLines.size()]);
+  for (int k = 0; k <= i % 4; ++k) bytes += kBatchBody;
+  return bytes;
+}
+
 // root/BAT with kBatchFiles files J10000.BAT ..., root a fresh temporary
 // directory removed with this object. The name stays 8 bytes, so that its DOS
 // form is the host name itself.
@@ -57,13 +67,8 @@ class BatchFiles {
     root_ = pattern;
     std::filesystem::create_directory(batch_directory());
     for (int i = 0; i < kBatchFiles; ++i) {
-      // Scattered, so that no two pages of the list are alike.
-      const std::uint32_t pick = (static_cast<std::uint32_t>(i) * 2654435761u) >> 8;
-      std::string bytes(kFirstLines[pick % kFirstLines.size()]);
-      for (int k = 0; k <= i % 4; ++k) bytes += kBatchBody;
-      std::ofstream(batch_directory() / ("J" + std::to_string(10000 + i) + ".BAT"),
-                    std::ios::binary)
-          << bytes;
+      std::ofstream(batch_directory() / batch_file_name(i), std::ios::binary)
+          << batch_file_bytes(i);
     }
   }
   ~BatchFiles() {
