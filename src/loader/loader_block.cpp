@@ -12,8 +12,9 @@ namespace kumo::loader {
 namespace posix = platform::posix;
 
 bool create_loader_block(LoaderBlock& block) {
-  // Not close-on-exec: the selector inherits it.
-  const int fd = memfd_create("kumo-loader-block", 0);
+  // Close-on-exec: only the selector inherits it (the loader clears the flag
+  // in the selector's child), never the commands it runs.
+  const int fd = memfd_create("kumo-loader-block", MFD_CLOEXEC);
   if (fd < 0) return false;
   if (ftruncate(fd, posix::kBlockBytes) != 0) {
     close(fd);

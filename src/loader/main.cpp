@@ -30,14 +30,15 @@ namespace posix = kumo::platform::posix;
 constexpr const char* kVersion = "kumo 1.0.0";
 
 void usage(FILE* out) {
-  std::fprintf(out,
-               "usage: kumo [--drive X=DIR]... [--help] [--version]\n"
-               "Starts the batch-file selector and runs the commands it hands over.\n"
-               "  --drive X=DIR  map DOS drive X: to the host directory DIR (C: is / by default)\n"
-               "  --help         show this text\n"
-               "  --version      show the version\n"
-               "The selector lists the *.bat files of $KUMO (a DOS path such as C:\\home\\me\\bat),\n"
-               "else of the current directory.\n");
+  std::fprintf(
+      out,
+      "usage: kumo [--drive X=DIR]... [--help] [--version]\n"
+      "Starts the batch-file selector and runs the commands it hands over.\n"
+      "  --drive X=DIR  map DOS drive X: to the host directory DIR (C: is / by default)\n"
+      "  --help         show this text\n"
+      "  --version      show the version\n"
+      "The selector lists the *.bat files of $KUMO (a DOS path such as C:\\home\\me\\bat),\n"
+      "else of the current directory.\n");
 }
 
 struct Options {
@@ -133,7 +134,7 @@ struct Terminal {
 
 // Runs a program in the foreground and waits for it; -1 when it could not start.
 int run_child(const std::vector<std::string>& argv, bool search_path, const Terminal& term,
-              const std::vector<std::string>& extra_env = {}) {
+              const std::vector<std::string>& extra_env = {}, int inherit_fd = -1) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -150,6 +151,7 @@ int run_child(const std::vector<std::string>& argv, bool search_path, const Term
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
     for (const auto& e : extra_env) putenv(const_cast<char*>(e.c_str()));
+    if (inherit_fd >= 0) fcntl(inherit_fd, F_SETFD, 0);
     if (search_path) {
       execvp(args[0], args.data());
     } else {
@@ -199,7 +201,7 @@ int main(int argc, char** argv) {
   posix::DosPaths paths(options.drives);
 
   for (;;) {
-    const int status = run_child({selector}, false, term, selector_env);
+    const int status = run_child({selector}, false, term, selector_env, block.fd);
     if (status < 0) return 1;
     if (WIFSIGNALED(status)) {
       term.restore();
