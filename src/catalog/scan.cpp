@@ -48,10 +48,7 @@ std::string fit_tail(std::string_view text, std::size_t room) {
   if (text.size() <= room) return std::string(text);
   const std::size_t cut = text.size() - (room - 2);
   std::size_t at = 0;
-  while (at < cut) {
-    const auto b = static_cast<std::uint8_t>(text[at]);
-    at += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) ? 2 : 1;
-  }
+  while (at < cut) at += console::is_lead_byte(static_cast<std::uint8_t>(text[at])) ? 2 : 1;
   return ".." + std::string(text.substr(at));
 }
 

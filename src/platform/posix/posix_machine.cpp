@@ -82,9 +82,6 @@ DriveMap parse_drives(const std::string& text) {
 
 // A host string as the DOS side sees it: Shift_JIS where it converts.
 std::string to_dos_text(std::string_view utf8) {
-  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return std::string(utf8);
   auto sjis = utf8_to_cp932(utf8);
   return sjis ? *sjis : std::string(utf8);
 }
