@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "core/selector.h"
+#include "platform/forwarding_dos_files.h"
 #include "platform/sim/sim_machine.h"
 
 namespace kumo::catalog {
 namespace {
 
 // The simulated files, with a record of what the scan asks of them.
-struct WatchedFiles final : platform::DosFiles {
-  explicit WatchedFiles(platform::DosFiles& files) : inner(files) {}
-  platform::DosFiles& inner;
+struct WatchedFiles final : platform::ForwardingDosFiles {
+  explicit WatchedFiles(platform::DosFiles& files) : ForwardingDosFiles(files) {}
   std::vector<std::string> patterns;
   std::vector<std::uint8_t> attributes;
   std::vector<std::string> opened;
@@ -25,12 +25,12 @@ struct WatchedFiles final : platform::DosFiles {
 
   dos::Result<std::uint16_t> open(std::string_view p, std::uint8_t m) override {
     opened.emplace_back(p);
-    auto r = inner.open(p, m);
+    auto r = inner().open(p, m);
     if (r.ok()) ++open_handles;
     return r;
   }
   std::uint16_t close(std::uint16_t h) override {
-    const std::uint16_t error = inner.close(h);
+    const std::uint16_t error = inner().close(h);
     if (error == dos::kOk) --open_handles;
     return error;
   }
@@ -38,44 +38,7 @@ struct WatchedFiles final : platform::DosFiles {
                                         dos::FindContext& c) override {
     patterns.emplace_back(p);
     attributes.push_back(a);
-    return inner.find_first(p, a, c);
-  }
-  dos::Result<dos::FindData> find_next(dos::FindContext& c) override { return inner.find_next(c); }
-
-  dos::Result<std::uint16_t> create(std::string_view p, std::uint8_t a) override {
-    return inner.create(p, a);
-  }
-  dos::Result<std::uint16_t> create_new(std::string_view p, std::uint8_t a) override {
-    return inner.create_new(p, a);
-  }
-  dos::Result<std::uint16_t> read(std::uint16_t h, std::span<std::uint8_t> b) override {
-    return inner.read(h, b);
-  }
-  dos::Result<std::uint16_t> write(std::uint16_t h, std::span<const std::uint8_t> b) override {
-    return inner.write(h, b);
-  }
-  dos::Result<std::uint32_t> seek(std::uint16_t h, std::int32_t o, std::uint8_t w) override {
-    return inner.seek(h, o, w);
-  }
-  dos::Result<dos::FileTime> get_file_time(std::uint16_t h) override {
-    return inner.get_file_time(h);
-  }
-  std::uint16_t set_file_time(std::uint16_t h, dos::FileTime t) override {
-    return inner.set_file_time(h, t);
-  }
-  dos::Result<std::uint8_t> get_attributes(std::string_view p) override {
-    return inner.get_attributes(p);
-  }
-  std::uint16_t set_attributes(std::string_view p, std::uint8_t a) override {
-    return inner.set_attributes(p, a);
-  }
-  std::uint16_t remove(std::string_view p) override { return inner.remove(p); }
-  std::uint16_t rename(std::string_view f, std::string_view t) override {
-    return inner.rename(f, t);
-  }
-  dos::Result<std::string> current_directory() override { return inner.current_directory(); }
-  std::uint16_t exec_overlay(std::string_view p, const std::vector<std::string>& a) override {
-    return inner.exec_overlay(p, a);
+    return inner().find_first(p, a, c);
   }
 };
 

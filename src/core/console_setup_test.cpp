@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/text_screen.h"
+#include "platform/forwarding_dos_files.h"
 #include "platform/sim/sim_machine.h"
 
 namespace kumo::core {
@@ -289,62 +290,28 @@ struct LoggedHooks final : platform::ConsoleHooks {
   }
 };
 
-struct LoggedFiles final : platform::DosFiles {
-  platform::DosFiles& inner;
+struct LoggedFiles final : platform::ForwardingDosFiles {
   Log& log;
-  LoggedFiles(platform::DosFiles& i, Log& l) : inner(i), log(l) {}
+  LoggedFiles(platform::DosFiles& i, Log& l) : ForwardingDosFiles(i), log(l) {}
   dos::Result<std::uint16_t> open(std::string_view p, std::uint8_t m) override {
     log.events.push_back("open " + std::string(p));
-    return inner.open(p, m);
+    return inner().open(p, m);
   }
   dos::Result<std::uint16_t> create(std::string_view p, std::uint8_t a) override {
     log.events.push_back("create " + std::string(p));
-    return inner.create(p, a);
+    return inner().create(p, a);
   }
   dos::Result<std::uint16_t> create_new(std::string_view p, std::uint8_t a) override {
     log.events.push_back("create " + std::string(p));
-    return inner.create_new(p, a);
-  }
-  dos::Result<std::uint16_t> read(std::uint16_t h, std::span<std::uint8_t> b) override {
-    return inner.read(h, b);
-  }
-  dos::Result<std::uint16_t> write(std::uint16_t h, std::span<const std::uint8_t> b) override {
-    return inner.write(h, b);
-  }
-  dos::Result<std::uint32_t> seek(std::uint16_t h, std::int32_t o, std::uint8_t w) override {
-    return inner.seek(h, o, w);
-  }
-  std::uint16_t close(std::uint16_t h) override { return inner.close(h); }
-  dos::Result<dos::FileTime> get_file_time(std::uint16_t h) override {
-    return inner.get_file_time(h);
-  }
-  std::uint16_t set_file_time(std::uint16_t h, dos::FileTime t) override {
-    return inner.set_file_time(h, t);
-  }
-  dos::Result<std::uint8_t> get_attributes(std::string_view p) override {
-    return inner.get_attributes(p);
-  }
-  std::uint16_t set_attributes(std::string_view p, std::uint8_t a) override {
-    return inner.set_attributes(p, a);
+    return inner().create_new(p, a);
   }
   std::uint16_t remove(std::string_view p) override {
     log.events.push_back("remove " + std::string(p));
-    return inner.remove(p);
+    return inner().remove(p);
   }
-  std::uint16_t rename(std::string_view f, std::string_view t) override {
-    return inner.rename(f, t);
-  }
-  dos::Result<dos::FindData> find_first(std::string_view p, std::uint8_t a,
-                                        dos::FindContext& c) override {
-    return inner.find_first(p, a, c);
-  }
-  dos::Result<dos::FindData> find_next(dos::FindContext& c) override { return inner.find_next(c); }
   dos::Result<std::string> current_directory() override {
     log.events.push_back("current directory");
-    return inner.current_directory();
-  }
-  std::uint16_t exec_overlay(std::string_view p, const std::vector<std::string>& a) override {
-    return inner.exec_overlay(p, a);
+    return inner().current_directory();
   }
 };
 

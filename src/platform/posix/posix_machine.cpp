@@ -18,6 +18,7 @@
 #include "platform/cell_glyph.h"
 #include "platform/dos_memory_pool.h"
 #include "platform/environment_block.h"
+#include "platform/forwarding_dos_files.h"
 #include "platform/posix/audio.h"
 #include "platform/posix/dos_name.h"
 #include "platform/posix/host_dos_files.h"
@@ -406,58 +407,16 @@ struct PosixMachine::Parts {
     }
   };
 
-  struct Files final : DosFiles {
+  struct Files final : ForwardingDosFiles {
     Parts& p;
-    explicit Files(Parts& parts) : p(parts) {}
-    HostDosFiles& h() { return p.files; }
-    dos::Result<std::uint16_t> open(std::string_view a, std::uint8_t m) override {
-      return h().open(a, m);
-    }
-    dos::Result<std::uint16_t> create(std::string_view a, std::uint8_t t) override {
-      return h().create(a, t);
-    }
-    dos::Result<std::uint16_t> create_new(std::string_view a, std::uint8_t t) override {
-      return h().create_new(a, t);
-    }
-    dos::Result<std::uint16_t> read(std::uint16_t f, std::span<std::uint8_t> b) override {
-      return h().read(f, b);
-    }
-    dos::Result<std::uint16_t> write(std::uint16_t f, std::span<const std::uint8_t> b) override {
-      return h().write(f, b);
-    }
-    dos::Result<std::uint32_t> seek(std::uint16_t f, std::int32_t o, std::uint8_t w) override {
-      return h().seek(f, o, w);
-    }
-    std::uint16_t close(std::uint16_t f) override { return h().close(f); }
-    dos::Result<dos::FileTime> get_file_time(std::uint16_t f) override {
-      return h().get_file_time(f);
-    }
-    std::uint16_t set_file_time(std::uint16_t f, dos::FileTime t) override {
-      return h().set_file_time(f, t);
-    }
-    dos::Result<std::uint8_t> get_attributes(std::string_view a) override {
-      return h().get_attributes(a);
-    }
-    std::uint16_t set_attributes(std::string_view a, std::uint8_t t) override {
-      return h().set_attributes(a, t);
-    }
-    std::uint16_t remove(std::string_view a) override { return h().remove(a); }
-    std::uint16_t rename(std::string_view a, std::string_view b) override {
-      return h().rename(a, b);
-    }
-    dos::Result<dos::FindData> find_first(std::string_view a, std::uint8_t t,
-                                          dos::FindContext& c) override {
-      return h().find_first(a, t, c);
-    }
-    dos::Result<dos::FindData> find_next(dos::FindContext& c) override { return h().find_next(c); }
-    dos::Result<std::string> current_directory() override { return h().current_directory(); }
+    explicit Files(Parts& parts) : ForwardingDosFiles(parts.files), p(parts) {}
     std::uint16_t exec_overlay(std::string_view program,
                                const std::vector<std::string>& arguments) override {
       // The program takes the selector's place and the terminal with it.
       p.present();
       p.audio.close();
       leave_terminal(p.term);
-      return h().exec_overlay(program, arguments);
+      return inner().exec_overlay(program, arguments);
     }
   };
 
