@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "actions/run_batch.h"
 #include "catalog/list_screen.h"
+#include "catalog/reread.h"
 #include "catalog/scan.h"
 #include "catalog/sort.h"
 #include "core/loader_link.h"
@@ -60,8 +63,9 @@ struct Bench {
     sel.state.cursor_row = row;  // the row index, as the key map leaves it
   }
 
-  sim::RunEnd act() {
-    return sim::run(sim, [&](platform::Machine&) { delete_or_rename(sel); });
+  sim::RunEnd act() { return act_with(delete_or_rename); }
+  sim::RunEnd act_with(void (*action)(core::Selector&)) {
+    return sim::run(sim, [&](platform::Machine&) { action(sel); });
   }
   void press(std::uint16_t code, std::uint8_t shift = 0, int times = 1) {
     for (int i = 0; i < times; ++i) sim.push_key(sim::key(code, shift));
@@ -264,6 +268,25 @@ TEST(DeleteRename, RenameToAFreeNameShowsIt) {
   EXPECT_EQ(sim::text_row(b.sim, 14).find("New Name?"), std::string::npos);
 }
 
+// 表 is 95h 5Ch: its second byte is no separator of the path.
+TEST(DeleteRename, RenameOfANameWhoseCharacterEndsIn5Ch) {
+  Bench b(core::kRename, 0);
+  b.sim.files().put("BAT/\x95\x5C.BAT", "rem hyo\r\n");
+  b.sel.catalog->entries[0] = {"\x95\x5C.BAT", " hyo"};
+  {
+    Bench shown(core::kRename, 0);
+    shown.sim.files().put("BAT/\x95\x5C.BAT", "rem hyo\r\n");
+    shown.sel.catalog->entries[0] = {"\x95\x5C.BAT", " hyo"};
+    ASSERT_TRUE(shown.act().keys_exhausted);
+    EXPECT_EQ(sim::text_row(shown.sim, 15).substr(16, 7), "\xE8\xA1\xA8.BAT");  // 表.BAT
+  }
+  b.retype(8, "E.BAT");
+  const auto end = b.act();
+  ASSERT_FALSE(end.ended);
+  EXPECT_EQ(b.file("BAT/\x95\x5C.BAT"), std::nullopt);
+  EXPECT_EQ(b.file("BAT/E.BAT"), "rem hyo\r\n");
+}
+
 TEST(DeleteRename, RenameToATakenNameCannotChange) {
   {
     Bench b(core::kRename, 0);
@@ -291,6 +314,53 @@ TEST(DeleteRename, RenameToATakenNameCannotChange) {
   EXPECT_EQ(b.sel.state.cursor_row, 4);
   EXPECT_FALSE(b.sim.cursor_visible);
   EXPECT_EQ(b.sim.memory.live_blocks(), 0u);
+}
+
+// The pop-ups' edges at columns 30, 38 and 40 cut a two-cell character of
+// the comments below them in two; its outside half is blanked while the box
+// stands, and every cell comes back when the box is cancelled.
+TEST(DeleteRename, CancelledPopUpsGiveBackTheCharactersTheirEdgesCut) {
+  struct Case {
+    const char* why;
+    core::CommandCode command;
+    void (*act)(core::Selector&);
+    int cut_column;  // the outside half the box's right edge blanks
+  };
+  const Case cases[] = {
+      {"rename", core::kRename, delete_or_rename, 31},
+      {"new file", core::kNewBatch, act_on_selection, 39},
+      {"delete", core::kDelete, delete_or_rename, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto bench = [&] {
+      auto b = std::make_unique<Bench>(c.command, 2, core::kByName);
+      // rem, 13 a's, then 漢字漢字漢字 from column 30.
+      for (int n = 10; n < 26; ++n) {
+        b->sim.files().put("BAT/K" + std::to_string(n) + ".BAT",
+                           "rem aaaaaaaaaaaaa\x8A\xBF\x8E\x9A\x8A\xBF\x8E\x9A\x8A\xBF\x8E\x9A\r\n");
+      }
+      catalog::reread_catalog(b->sel);
+      return b;
+    };
+    {
+      // While the box waits for its key, the cut half shows blank.
+      auto open = bench();
+      ASSERT_NE(sim::char_cell(open->sim, c.cut_column, 15) & 0x8000, 0) << "a right half";
+      ASSERT_TRUE(open->act_with(c.act).keys_exhausted);
+      EXPECT_EQ(sim::char_cell(open->sim, c.cut_column, 15), 0x20);
+    }
+    auto b = bench();
+    const auto chars = b->sim.shown_chars();
+    const auto attrs = b->sim.shown_attrs();
+    b->press(kEsc);
+    const auto end = b->act_with(c.act);
+    ASSERT_FALSE(end.ended);
+    ASSERT_FALSE(end.keys_exhausted);
+    EXPECT_EQ(b->sim.shown_chars(), chars);
+    EXPECT_EQ(b->sim.shown_attrs(), attrs);
+    EXPECT_EQ(b->sim.memory.live_blocks(), 0u);
+  }
 }
 
 TEST(DeleteRename, RenameCancelledChangesNothing) {

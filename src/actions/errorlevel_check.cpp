@@ -129,13 +129,14 @@ void errorlevel_command(core::Selector& sel) {
   auto& con = sel.console;
   console::save_region(con, 1, 1, 80, static_cast<std::uint16_t>(sel.geometry.screen_lines));
   console::clear_screen(con);
+  // The empty slot names no file: the check finds nothing to open.
   std::string path = catalog::copy_batch_directory(sel);
   if (const auto* entry = selected_entry(sel)) path += entry->file_name;
   check_errorlevels(sel, path);
   console::beep(con);
   (void)console::wait_key(con);
   console::restore_region(con);
-  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row + 4);
+  core::cursor_to_screen_row(sel.state);
 }
 
 }  // namespace kumo::actions

@@ -4,6 +4,7 @@
 
 #include "console/console_kit.h"
 #include "console/key_access.h"
+#include "console/palette.h"
 #include "console/region.h"
 #include "console/text_screen.h"
 #include "core/selector.h"
@@ -37,8 +38,6 @@ constexpr std::array<std::string_view, 6> kMessages = {
 };
 
 constexpr std::uint16_t kMessageColumn = 32;
-constexpr std::uint16_t kCyan = 5;
-constexpr std::uint16_t kReverse = 4;
 
 }  // namespace
 
@@ -54,7 +53,8 @@ void show_message(core::Selector& sel, MessageCode code) {
   // save does nothing and the restore below brings that region back.
   console::save_region(con, 1, 1, 80, last_line);
   console::clear_screen(con);
-  console::put_text(con, kMessageColumn, last_line, message_text(code), kCyan, kReverse);
+  console::put_text(con, kMessageColumn, last_line, message_text(code), console::kCyan,
+                    console::kReverse);
   console::beep(con);
   static_cast<void>(console::wait_key(con));
   console::clear_screen(con);

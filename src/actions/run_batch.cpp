@@ -13,7 +13,7 @@
 #include "console/dos_memory_blocks.h"
 #include "console/environment.h"
 #include "console/line_editor.h"
-#include "console/region.h"
+#include "console/popup.h"
 #include "console/text_screen.h"
 #include "core/console_setup.h"
 #include "core/loader_link.h"
@@ -31,10 +31,6 @@ constexpr std::size_t kArgumentBytes = 62;
 constexpr std::uint16_t kArgumentField = 61;
 constexpr std::uint16_t kCopyBlockParagraphs = 4096;
 constexpr std::uint16_t kSmallestCopyBlock = 512;
-
-void back_to_list(core::Selector& sel) {
-  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row + 4);
-}
 
 void append_pause(core::Selector& sel) {
   auto& files = sel.machine().files;
@@ -56,17 +52,11 @@ void append_pause(core::Selector& sel) {
 }  // namespace
 
 void act_on_selection(core::Selector& sel) {
-  std::string path = catalog::copy_batch_directory(sel);
   if (sel.state.command == core::kNewBatch) {
-    prompt_new_name(sel, path);
+    prompt_new_name(sel, catalog::copy_batch_directory(sel));
     return;
   }
-  if (const auto* entry = selected_entry(sel)) {
-    path += entry->file_name;
-  } else {
-    path += kEmptySlotFile;
-    write_template(sel, path);
-  }
+  const std::string path = selected_path(sel);
   if (sel.state.action_window == core::kFileNameWindow) {
     run_batch(sel, path);
   } else {
@@ -82,7 +72,7 @@ void run_batch(core::Selector& sel, const std::string& path) {
   std::string interpreter;
   if (console::get_environment(con, "COMSPEC", interpreter) == 0) {
     show_message(sel, kNoComspec);
-    back_to_list(sel);
+    core::cursor_to_screen_row(sel.state);
     return;
   }
   std::string line = interpreter + " /c " + sel.paths.work_file_path;
@@ -94,23 +84,22 @@ void run_batch(core::Selector& sel, const std::string& path) {
   if (line.size() > core::kTailCommandBytes || (ask && room == 0) ||
       copy_file(sel, path, sel.paths.work_file_path) != 1) {
     show_message(sel, kNoWorkFile);
-    back_to_list(sel);
+    core::cursor_to_screen_row(sel.state);
     return;
   }
 
   if (sel.state.options & core::kOptionGrph) append_pause(sel);
 
   if (ask) {
-    console::save_region(con, 16, 14, 79, 16);
-    console::draw_box(con, 15, 13, 78, 15, 0x81, 0xA1, 0);
-    console::put_text(con, 16, 14, kArgumentPrompt, 4, 4);
+    console::open_popup(con, {.left = 16, .top = 14, .right = 79, .bottom = 16});
+    console::put_text(con, 16, 14, kArgumentPrompt, console::kGreen, console::kReverse);
     console::set_cursor_visible(con, 1);
     // room counts the blank before the typed text; the field's last byte
     // is its terminator.
     const auto field = static_cast<std::uint16_t>(std::min<std::size_t>(kArgumentField, room));
     if (console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, 0) == 0) {
-      back_to_list(sel);
-      console::restore_region(con);
+      core::cursor_to_screen_row(sel.state);
+      console::close_popup(con);
       console::set_cursor_visible(con, 0);
       return;
     }

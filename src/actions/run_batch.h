@@ -13,7 +13,7 @@ namespace kumo::actions {
 
 inline constexpr const char* kEmptySlotFile = "kumotmp.bat";
 
-// For commands 4 and 11; cursor_row is a screen row again when it returns.
+// For kActOnSelection and kNewBatch; cursor_row is a screen row again when it returns.
 void act_on_selection(core::Selector& sel);
 // Returns only when the run failed or was cancelled.
 void run_batch(core::Selector& sel, const std::string& path);

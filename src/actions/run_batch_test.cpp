@@ -311,6 +311,15 @@ const Failure kFailures[] = {
      [](Bench& b) {
        b.sim.set_environment({"EDITOR=vi", "PAGER=less"});
      }},
+    // DOS has no empty variables: an empty COMSPEC is no interpreter.
+    {"COMSPEC empty", kNoComspecUtf8,
+     [](Bench& b) {
+       b.sim.set_environment({"COMSPEC=", "EDITOR=vi", "PAGER=less"});
+     }},
+    {"COMSPEC of blanks", kNoComspecUtf8,
+     [](Bench& b) {
+       b.sim.set_environment({"COMSPEC= \t ", "EDITOR=vi", "PAGER=less"});
+     }},
     // TMPDIR-like names do not answer COMSPEC.
     {"only COMSPECX", kNoComspecUtf8,
      [](Bench& b) { b.sim.set_environment({"COMSPECX=A:\\X.COM"}); }},

@@ -1,5 +1,8 @@
 #include "actions/selection.h"
 
+#include "actions/run_batch.h"
+#include "actions/view_edit.h"
+#include "catalog/scan.h"
 #include "core/selector.h"
 
 namespace kumo::actions {
@@ -9,6 +12,14 @@ const catalog::CatalogEntry* selected_entry(const core::Selector& sel) {
   if (slot < 0 || slot >= static_cast<long>(catalog::kCatalogSlots)) return nullptr;
   const auto& entry = sel.catalog->entries[static_cast<std::size_t>(slot)];
   return entry.empty() ? nullptr : &entry;
+}
+
+std::string selected_path(core::Selector& sel) {
+  std::string path = catalog::copy_batch_directory(sel);
+  if (const auto* entry = selected_entry(sel)) return path + entry->file_name;
+  path += kEmptySlotFile;
+  write_template(sel, path);
+  return path;
 }
 
 }  // namespace kumo::actions

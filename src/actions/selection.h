@@ -12,6 +12,10 @@ struct Selector;
 
 namespace kumo::actions {
 
+// The path of the entry under the cursor. The empty slot names kumotmp.bat
+// in the batch directory, written from its template unless it exists.
+std::string selected_path(core::Selector& sel);
+
 // The entry at page * rows_per_page + cursor_row, or nullptr for an empty
 // slot (also for a slot index outside the catalogue).
 const catalog::CatalogEntry* selected_entry(const core::Selector& sel);

@@ -5,13 +5,14 @@
 
 #include "actions/message_box.h"
 #include "catalog/list_screen.h"
+#include "catalog/reread.h"
 #include "catalog/scan.h"
 #include "catalog/sort.h"
 #include "console/console_kit.h"
 #include "console/environment.h"
 #include "console/key_access.h"
 #include "console/line_editor.h"
-#include "console/region.h"
+#include "console/popup.h"
 #include "console/text_mode_file.h"
 #include "console/text_screen.h"
 #include "core/console_setup.h"
@@ -32,20 +33,14 @@ constexpr std::string_view kNewFileTemplate = "rem \necho off\ncls\n";
 constexpr std::string_view kNewNamePrompt = "Creat New! What's Name?";
 constexpr std::uint16_t kNameField = 13;
 
-void back_to_list(core::Selector& sel) {
-  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row + 4);
-}
-
 // After a message over the new-file pop-up only that pop-up's cells come
 // back; the list is read and drawn again, so the new file shows too. A
 // refusal without a message still holds the pop-up's region: give it back,
 // or every later pop-up would find a region saved and save nothing.
 void redraw_list(core::Selector& sel) {
-  console::restore_region(sel.console);
+  console::close_popup(sel.console);
   catalog::draw_frame(sel);
-  catalog::scan_catalog(sel);
-  if (sel.state.sort_mode != core::kDirectoryOrder) catalog::sort_catalog(sel);
-  catalog::draw_page(sel, 0);
+  catalog::reread_catalog(sel);
 }
 
 }  // namespace
@@ -57,7 +52,7 @@ void view_or_edit(core::Selector& sel, const std::string& path) {
   if (console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program) == 0) {
     show_message(sel, edit ? kNoEditor : kNoPager);
     if (sel.state.command == core::kNewBatch) redraw_list(sel);
-    back_to_list(sel);
+    core::cursor_to_screen_row(sel.state);
     return;
   }
   const std::string line = program + " " + path;
@@ -65,7 +60,7 @@ void view_or_edit(core::Selector& sel, const std::string& path) {
   if (line.size() > core::kTailCommandBytes) {
     console::beep(sel.console);
     if (sel.state.command == core::kNewBatch) redraw_list(sel);
-    back_to_list(sel);
+    core::cursor_to_screen_row(sel.state);
     return;
   }
   core::store_state(sel, core::kStateBytes);
@@ -78,20 +73,19 @@ void prompt_new_name(core::Selector& sel, const std::string& directory) {
   auto& con = sel.console;
   std::array<char, kNameField + 1> name{};
   std::copy_n("BatTmp.bat", 10, name.begin());
-  console::save_region(con, 16, 14, 38, 16);
-  console::draw_box(con, 15, 13, 37, 15, 0x81, 0xA1, 0);
-  console::put_text(con, 16, 14, kNewNamePrompt, 4, 4);
+  console::open_popup(con, {.left = 16, .top = 14, .right = 38, .bottom = 16});
+  console::put_text(con, 16, 14, kNewNamePrompt, console::kGreen, console::kReverse);
   const auto accepted = console::edit_line(con, 17, 15, name.data(), kNameField, 0, 0);
   const std::string typed(name.data());
   // An empty name would name the directory itself: taken as a cancel.
   if (accepted == 0 || typed.find_first_not_of(' ') == std::string::npos) {
-    console::restore_region(con);
+    console::close_popup(con);
     console::set_cursor_visible(con, 0);
     return;
   }
   const std::string path = directory + typed;
   write_template(sel, path);
-  sel.state.cursor_row = static_cast<std::int16_t>(sel.state.cursor_row - 4);
+  core::cursor_to_row_index(sel.state);
   view_or_edit(sel, path);
 }
 

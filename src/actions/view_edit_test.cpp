@@ -185,6 +185,9 @@ TEST(ViewEdit, UnsetVariableShowsItsMessage) {
   const Case cases[] = {
       {"PAGER", 0, {"EDITOR=vi"}, kNoPagerUtf8},
       {"EDITOR", core::kOptionShift, {"PAGER=less"}, kNoEditorUtf8},
+      // Set to nothing, or to a blank: not set, so no line names the file alone.
+      {"PAGER empty", 0, {"PAGER=", "EDITOR=vi"}, kNoPagerUtf8},
+      {"EDITOR a blank", core::kOptionShift, {"PAGER=less", "EDITOR= "}, kNoEditorUtf8},
       // A longer name does not answer the look-up.
       {"PAGERS only", 0, {"PAGERS=more", "EDITOR=vi"}, kNoPagerUtf8},
   };

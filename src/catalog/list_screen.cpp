@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint16_t kTitleRow = 1;
 constexpr std::uint16_t kHeadRow = 3;
-constexpr std::uint16_t kFirstListRow = 4;
 constexpr std::uint16_t kNameColumn = 2;
 constexpr std::uint16_t kNameLastColumn = 13;
 constexpr std::uint16_t kCommentColumn = 16;
@@ -167,12 +166,18 @@ std::int16_t draw_page(core::Selector& sel, std::int16_t step) {
     }
     sel.current_page = static_cast<std::int16_t>(wanted);
   } else if (sel.current_page > last_page) {
+    // The list lost files under the page shown (a rescan, a delete): the
+    // last page is shown instead of an empty one.
     sel.current_page = last_page;
   }
+  // Whatever the caller does with the result, the entries acted on are the
+  // ones on the screen.
+  sel.state.page = sel.current_page;
 
   std::int32_t index = std::int32_t{sel.current_page} * sel.geometry.rows_per_page;
   const auto last_row = u16(sel.geometry.last_list_row);
-  for (std::uint16_t row = kFirstListRow; row <= last_row; ++row, ++index) {
+  for (auto row = static_cast<std::uint16_t>(core::kFirstListRow); row <= last_row;
+       ++row, ++index) {
     console::put_string(sel.console, kNameColumn, row, name_blanks);
     console::put_string(sel.console, kCommentColumn, row, comment_blanks);
     const CatalogEntry* entry = entry_at(sel, index);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actions/message_box.h"
+#include "console/dos_path_text.h"
 #include "console/environment.h"
 #include "console/text_mode_file.h"
 #include "console/text_screen.h"
@@ -59,17 +60,15 @@ void draw_labelled(core::Selector& sel, std::uint16_t column, std::string_view l
   console::put_text(sel.console, column, kInfoRow, label, static_cast<std::uint16_t>(info.colour),
                     static_cast<std::uint16_t>(info.flags));
   const auto value_column = static_cast<std::uint16_t>(column + label.size() + 1);
-  console::put_text(sel.console, value_column, kInfoRow,
-                    fit_tail(value, last_column + 1u - value_column),
-                    static_cast<std::uint16_t>(data.colour), static_cast<std::uint16_t>(data.flags));
+  console::put_text(
+      sel.console, value_column, kInfoRow, fit_tail(value, last_column + 1u - value_column),
+      static_cast<std::uint16_t>(data.colour), static_cast<std::uint16_t>(data.flags));
 }
 
 }  // namespace
 
 std::string copy_batch_directory(const core::Selector& sel) {
-  std::string out = sel.batch_directory;
-  if (out.empty() || out.back() != '\\') out.push_back('\\');
-  return out;
+  return console::with_backslash(sel.batch_directory);
 }
 
 void read_comment(core::Selector& sel, std::size_t index, std::string_view found_name) {

@@ -230,9 +230,9 @@ TEST(ScanListing, DirectoryAndPattern) {
       {"a trailing backslash is not doubled", "A:\\BAT\\", "A:\\", "A:\\BAT\\*.bat",
        "A:\\BAT\\X.BAT", " bat"},
       {"a bare drive lists its root", "A:", "A:\\BAT", "A:\\*.bat", "A:\\X.BAT", " root"},
-      // 表 ends in 5Ch: the last byte already looks like a backslash.
-      {"a last byte of 5Ch gets no backslash", "A:\\\x95\x5C", "A:\\", "A:\\\x95\x5C*.bat", nullptr,
-       nullptr},
+      // 表 ends in 5Ch, the second byte of the character: no backslash.
+      {"a character ending in 5Ch is no backslash", "A:\\OTHER\\\x95\x5C", "A:\\",
+       "A:\\OTHER\\\x95\x5C\\*.bat", "A:\\OTHER\\\x95\x5C\\X.BAT", " hyo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -242,6 +242,9 @@ TEST(ScanListing, DirectoryAndPattern) {
     f.sim.files().put("X.BAT", "rem root\r\n");
     f.sim.files().put("BAT/X.BAT", "rem bat\r\n");
     f.sim.files().put("OTHER/X.BAT", "rem other\r\n");
+    f.sim.files().put("OTHER/\x95\x5C/X.BAT", "rem hyo\r\n");
+    // The parent's 表*.bat, which a pattern without the backslash would list.
+    f.sim.files().put("OTHER/\x95\x5CX.BAT", "rem parent\r\n");
 
     // The last case may find nothing and wait at the message: only its
     // pattern is looked at.
@@ -266,8 +269,9 @@ TEST(ScanListing, CopyBatchDirectoryEndsInOneBackslash) {
       {"A:\\BAT\\", "A:\\BAT\\"},
       {"A:\\", "A:\\"},
       {"B:", "B:\\"},
-      {"A:\\\x83\x5C", "A:\\\x83\x5C"},                    // ソ: trail byte 5Ch
-      {"A:\\\x83\x5C\x83\x41", "A:\\\x83\x5C\x83\x41\\"},  // ソア: only the last byte counts
+      {"A:\\\x83\x5C", "A:\\\x83\x5C\\"},                  // ソ: its second byte is 5Ch
+      {"A:\\\x83\x5C\\", "A:\\\x83\x5C\\"},                // ソ and a backslash: not doubled
+      {"A:\\\x83\x5C\x83\x41", "A:\\\x83\x5C\x83\x41\\"},  // ソア
   };
   sim::SimMachine sim;
   core::Selector sel(sim.machine());

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/dos_memory_blocks.h"
+#include "console/dos_path_text.h"
 #include "console/environment.h"
 
 namespace kumo::config {
@@ -26,7 +27,7 @@ std::string definition_path(console::Console& con) {
     return path.size() <= kMaxPathBytes ? path : std::string{};
   }
   const std::string program = console::program_path(con);
-  const std::size_t slash = program.rfind('\\');
+  const std::size_t slash = console::last_backslash(program);
   path = program.substr(0, slash == std::string::npos ? 0 : slash + 1) + "QX.DEF";
   if (path.size() > kMaxPathBytes) return {};
   const std::uint16_t handle = console::dos_open(con, path, 0);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/clock_texts.h"
 #include "console/edit_field.h"
@@ -18,6 +19,8 @@ struct Console {
   TextScreen screen;
   std::uint16_t box_segment = platform::kCharPlaneNormal;
   SavedRegion region;
+  // Cells outside the open pop-up's region that its frame blanked.
+  std::vector<SavedCell> popup_cut_halves;
   ClockTexts clock;
   EditField edit;
   // The environment value buffer that every look-up overwrites.

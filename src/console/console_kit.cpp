@@ -1,7 +1,9 @@
 #include "console/console_kit.h"
 
+#include <array>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "console/text_screen.h"
@@ -16,6 +18,7 @@ constexpr std::uint16_t kHorizontalLine = 0x0095;
 constexpr std::uint8_t kSideLine = 0x10;  // vertical line at the cell's left edge
 // The attribute plane lies 2000h bytes (200h paragraphs) above its character plane.
 constexpr std::uint16_t kAttributePlaneDistance = 0x0200;
+constexpr std::int64_t kNoCell = -1;
 
 void write_console(Console& con, std::string_view bytes) {
   for (const char c : bytes) con.machine.screen.console_out(static_cast<std::uint8_t>(c));
@@ -35,16 +38,16 @@ bool is_right_half(std::uint16_t word) {
   return (word & 0x8000) != 0;
 }
 
-// A character whose other half lies under the box's edge cell would be left
-// with half a glyph: blank that half too.
-void blank_cut_halves(Console& con, std::int64_t first, std::int64_t last) {
+// The cells beside one row of a box, from its first to its last cell, whose
+// character the box's edge cuts in two: left of the first cell a left half,
+// right of the last a right half. Left alone they would show half a glyph.
+std::array<std::int64_t, 2> cut_halves_of_row(const Console& con, std::int64_t first,
+                                              std::int64_t last) {
   const std::uint16_t segment = con.box_segment;
-  if (first > 0 && is_left_half(load_cell(con, segment, first - 2))) {
-    store_cell(con, segment, first - 2, kBlank);
-  }
-  if (is_right_half(load_cell(con, segment, last + 2))) {
-    store_cell(con, segment, last + 2, kBlank);
-  }
+  std::array<std::int64_t, 2> cut{kNoCell, kNoCell};
+  if (first > 0 && is_left_half(load_cell(con, segment, first - 2))) cut[0] = first - 2;
+  if (is_right_half(load_cell(con, segment, last + 2))) cut[1] = last + 2;
+  return cut;
 }
 
 }  // namespace
@@ -64,6 +67,23 @@ void select_box_segment(Console& con) {
   con.box_segment = high ? platform::kCharPlaneHigh : platform::kCharPlaneNormal;
 }
 
+std::vector<std::int64_t> cut_half_cells(const Console& con, std::uint16_t left, std::uint16_t top,
+                                         std::uint16_t right, std::uint16_t bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const std::int64_t limit = std::int64_t{con.screen.cell_limit} * 2;
+  std::vector<std::int64_t> cells;
+  for (std::int64_t row = top; row <= bottom; ++row) {
+    const std::int64_t first = row * kRowBytes + std::int64_t{left} * 2;
+    if (first >= limit) break;
+    for (const std::int64_t cell :
+         cut_halves_of_row(con, first, row * kRowBytes + std::int64_t{right} * 2)) {
+      if (cell != kNoCell) cells.push_back(cell);
+    }
+  }
+  return cells;
+}
+
 void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t right,
               std::uint16_t bottom, std::uint8_t frame_attribute, std::uint8_t interior_attribute,
               std::uint8_t style) {
@@ -80,7 +100,9 @@ void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t
     const std::int64_t first = row * kRowBytes + std::int64_t{left} * 2;
     if (first >= limit) break;
     const std::int64_t last = row * kRowBytes + std::int64_t{right} * 2;
-    blank_cut_halves(con, first, last);
+    for (const std::int64_t cell : cut_halves_of_row(con, first, last)) {
+      if (cell != kNoCell) store_cell(con, chars, cell, kBlank);
+    }
 
     const bool rule = row == top || row == bottom;
     // Lower corners win on a box of one row, as the bottom row comes last.

@@ -3,6 +3,7 @@
 // console, and box frames straight into the character and attribute planes.
 
 #include <cstdint>
+#include <vector>
 
 namespace kumo::console {
 
@@ -18,5 +19,10 @@ void select_box_segment(Console& con);
 void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t right,
               std::uint16_t bottom, std::uint8_t frame_attribute, std::uint8_t interior_attribute,
               std::uint8_t style);
+// The cells outside the box that draw_box blanks with the same corners: the
+// other halves of the two-cell characters its edges cut. Byte offsets in the
+// box's character plane.
+std::vector<std::int64_t> cut_half_cells(const Console& con, std::uint16_t left, std::uint16_t top,
+                                         std::uint16_t right, std::uint16_t bottom);
 
 }  // namespace kumo::console

@@ -59,7 +59,15 @@ const std::string* find_environment(Console& con, std::string_view name) {
   while (at < block.size() && block[at] != 0) {
     const std::string_view entry = string_at(block, at);
     if (const std::size_t start = value_start(entry, name); start != std::string_view::npos) {
-      con.environment_value.assign(entry.substr(start));
+      // DOS keeps no empty variable (SET X= removes X): a value of nothing,
+      // or of blanks alone, leaves the name unset and the search goes on.
+      const std::string_view value = entry.substr(start);
+      if (std::all_of(value.begin(), value.end(),
+                      [](char c) { return is_blank(static_cast<std::uint8_t>(c)); })) {
+        at += entry.size() + 1;
+        continue;
+      }
+      con.environment_value.assign(value);
       return &con.environment_value;
     }
     at += entry.size() + 1;

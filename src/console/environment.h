@@ -18,7 +18,8 @@ std::string program_path(Console& con);
 // The value of the first string whose name is `name` followed (after blanks
 // and tabs) by '='; blanks, tabs and '=' after the name are skipped. Gives
 // the console's value buffer, or nullptr when no string matches (or the name
-// is empty).
+// is empty). A string whose value is empty or blanks alone does not match:
+// such a variable is not set.
 const std::string* find_environment(Console& con, std::string_view name);
 // 1 and the value in `out`, or 0 with `out` unchanged.
 int get_environment(Console& con, std::string_view name, std::string& out);

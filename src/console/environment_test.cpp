@@ -40,7 +40,10 @@ TEST_F(Environment, LookUpFindsOnlyTheVariableItself) {
       {{"TMP===y"}, "TMP", "y", "every '=' after the name is skipped"},
       {{"TMP=a=b c"}, "TMP", "a=b c", "inside the value '=' and blanks stay"},
       {{"TMP=y "}, "TMP", "y ", "trailing blanks belong to the value"},
-      {{"TMP="}, "TMP", "", "set but empty"},
+      // DOS has no empty variables: SET X= removes X.
+      {{"TMP="}, "TMP", nullptr, "an empty value is no variable"},
+      {{"TMP=  \t"}, "TMP", nullptr, "blanks alone are no value"},
+      {{"TMP=", "TMP=later"}, "TMP", "later", "an empty string does not stop the search"},
       {{"XTMP=a"}, "TMP", nullptr, "the name only inside another string"},
       {{"PATH=A:\\;TMP=x"}, "TMP", nullptr, "the name inside a value"},
       {{"TMP=y"}, "tmp", nullptr, "case is significant"},

@@ -4,6 +4,7 @@
 
 #include "config/colour_file.h"
 #include "console/console_kit.h"
+#include "console/dos_path_text.h"
 #include "console/environment.h"
 #include "console/text_screen.h"
 #include "platform/console_hooks.h"
@@ -120,8 +121,8 @@ void console_setup(Selector& sel) {
   console::select_text_planes(con);
   // The list needs its 20 lines, and the text planes hold no more than 51:
   // an extension's answer outside that would leave no page to show.
-  const auto lines = std::clamp<std::uint16_t>(count_screen_lines(sel), kMinimumLines,
-                                               kMaximumLines);
+  const auto lines =
+      std::clamp<std::uint16_t>(count_screen_lines(sel), kMinimumLines, kMaximumLines);
   sel.geometry = geometry_for(static_cast<std::int16_t>(lines));
   // Writes below the last line would land in memory the display never shows.
   con.screen.cell_limit = static_cast<std::uint16_t>(80 * sel.geometry.screen_lines);
@@ -138,9 +139,7 @@ void console_setup(Selector& sel) {
   if (console::get_environment(con, "TMP", paths.work_directory) == 0) {
     paths.work_directory = paths.current_directory;
   }
-  if (paths.work_directory.empty() || paths.work_directory.back() != '\\') {
-    paths.work_directory.push_back('\\');
-  }
+  paths.work_directory = console::with_backslash(paths.work_directory);
   paths.work_file_path = paths.work_directory + kWorkFileName;
   delete_work_file(sel);
 

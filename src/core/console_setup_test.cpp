@@ -175,12 +175,17 @@ TEST(ConsoleSetupPaths, WorkDirectoryFromTmpElseCurrentDirectory) {
       {"TMP with backslash: not doubled", {"TMP=C:\\TMP\\"}, "A:\\", "C:\\TMP\\"},
       {"TMP unset, root", {}, "A:\\", "A:\\"},
       {"TMP unset, subdirectory", {"PATH=A:\\BIN"}, "A:\\BAT", "A:\\BAT\\"},
-      {"TMP empty: the current drive's root", {"TMP="}, "A:\\BAT", "\\"},
+      {"TMP empty is unset", {"TMP="}, "A:\\BAT", "A:\\BAT\\"},
+      {"TMP of blanks is unset", {"TMP=  "}, "A:\\BAT", "A:\\BAT\\"},
       {"TMP longer than 63 bytes is kept whole", {"TMP=" + long_tmp}, "A:\\", long_tmp + "\\"},
       {"TMPDIR is not TMP", {"TMPDIR=C:\\X"}, "A:\\", "A:\\"},
       {"first TMP wins", {"TMP=C:\\ONE", "TMP=C:\\TWO"}, "A:\\", "C:\\ONE\\"},
-      // 表 (95h 5Ch) ends in the byte 5Ch: counted in bytes, it is the backslash.
-      {"Shift_JIS trail byte 5Ch", {"TMP=C:\\\x95\x5C"}, "A:\\", "C:\\\x95\x5C"},
+      // 表 (95h 5Ch) ends in the byte 5Ch, which is no backslash there.
+      {"Shift_JIS trail byte 5Ch", {"TMP=C:\\\x95\x5C"}, "A:\\", "C:\\\x95\x5C\\"},
+      {"Shift_JIS trail byte 5Ch, then a backslash",
+       {"TMP=C:\\\x95\x5C\\"},
+       "A:\\",
+       "C:\\\x95\x5C\\"},
   };
   for (const Case& c : cases) {
     sim::SimMachine sim;

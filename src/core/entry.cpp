@@ -1,5 +1,6 @@
 #include "core/entry.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "catalog/scan.h"
 #include "catalog/sort.h"
 #include "console/key_access.h"
+#include "console/palette.h"
 #include "console/text_screen.h"
 #include "core/console_setup.h"
 #include "core/loader_link.h"
@@ -26,19 +28,10 @@ constexpr std::string_view kNoLoaderText =
     "\x82\xCB(^^\x81\x42Hit any key!";
 constexpr std::uint16_t kNoLoaderColumn = 10;
 constexpr std::uint16_t kNoLoaderRow = 10;
-constexpr std::uint16_t kYellow = 6;
-constexpr std::uint16_t kReverse = 4;
 
 constexpr std::uint16_t kExitKey = 10;  // f·10
 constexpr int kReadKey = 0;
 constexpr int kSetKey = 1;
-
-// The key map works on screen rows; stored records and actions on row indexes.
-constexpr std::int16_t kFirstListRow = 4;
-
-std::int16_t shifted(std::int16_t row, int by) {
-  return static_cast<std::int16_t>(row + by);
-}
 
 // The process service never returns; the loop only lets the compiler see that
 // through the virtual call.
@@ -49,7 +42,8 @@ std::int16_t shifted(std::int16_t row, int by) {
 [[noreturn]] void no_loader(Selector& sel) {
   // Nothing of the console is taken over: the message stands on whatever the
   // screen showed, and the program ends after one key.
-  console::put_text(sel.console, kNoLoaderColumn, kNoLoaderRow, kNoLoaderText, kYellow, kReverse);
+  console::put_text(sel.console, kNoLoaderColumn, kNoLoaderRow, kNoLoaderText, console::kYellow,
+                    console::kReverse);
   static_cast<void>(console::wait_key(sel.console));
   end_process(sel, 0);
 }
@@ -78,7 +72,11 @@ void selector_main(platform::Machine& machine) {
   if (restart) {
     static_cast<void>(load_state(sel, kStateBytes));
     if (state.command == kShell) function_key(sel, state.saved_function_key, kExitKey, kSetKey);
-    state.cursor_row = shifted(state.cursor_row, kFirstListRow);
+    // The row index comes from another process, maybe over a terminal of
+    // another height: the cursor stays on a row of this list.
+    state.cursor_row = std::clamp<std::int16_t>(
+        state.cursor_row, 0, static_cast<std::int16_t>(sel.geometry.rows_per_page - 1));
+    cursor_to_screen_row(state);
   } else {
     state.window = kFileNameWindow;
     state.cursor_row = kFirstListRow;
@@ -143,7 +141,7 @@ void run_main_loop(Selector& sel) {
 
 void leave_selector(Selector& sel) {
   SelectorState& state = sel.state;
-  state.cursor_row = shifted(state.cursor_row, -kFirstListRow);
+  cursor_to_row_index(state);
   console_teardown(sel);
   function_key(sel, state.saved_function_key, kExitKey, kReadKey);
   static_cast<void>(store_state(sel, kStateBytes));

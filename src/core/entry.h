@@ -14,7 +14,7 @@ struct Selector;
 void selector_main(platform::Machine& machine);
 // The main loop, from the first key on (after the first page and the ready beep).
 void run_main_loop(Selector& sel);
-// For command 6, 7 or 14: stores the state, hands the command line over, ends.
+// For kVzConsole, kShell or kVz: stores the state, hands the command line over, ends.
 [[noreturn]] void leave_selector(Selector& sel);
 // flag 0 reads the key's definition into buffer, otherwise sets it from buffer.
 void function_key(Selector& sel, std::span<std::uint8_t, 16> buffer, std::uint16_t key, int flag);

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "catalog/list_screen.h"
+#include "catalog/scan.h"
 #include "console/console_kit.h"
 #include "console/text_screen.h"
 #include "core/console_setup.h"
@@ -30,6 +33,10 @@ constexpr std::uint16_t kKeyC = 0x2B63;
 constexpr std::uint16_t kKeyH = 0x2268;
 constexpr std::uint16_t kKeyZ = 0x297A;
 constexpr std::uint16_t kKeyQ = 0x1071;
+constexpr std::uint16_t kKeyG = 0x2167;
+constexpr std::uint16_t kKeyD = 0x1F64;
+constexpr std::uint16_t kKeyY = 0x1579;
+constexpr std::uint16_t kReturn = 0x1C0D;
 
 using KeyDefinition = std::array<std::uint8_t, 16>;
 
@@ -402,6 +409,73 @@ TEST(EntryQuit, DeletesTheWorkFileAndGivesTheConsoleBack) {
   EXPECT_EQ((*f.sim.loader_block)[kStatusAt], kStatusRunning);
   EXPECT_TRUE(f.sim.key_line_visible);
   EXPECT_TRUE(f.sim.cursor_visible);
+}
+
+// Files lost under the page shown: the last page is drawn instead, and the
+// entry acted on is the one on the row shown, never a slot of the lost page.
+TEST(MainLoopPage, TheEntryActedOnIsTheOneShownAfterTheListShrank) {
+  struct Case {
+    const char* why;
+    int files;         // F01... in directory order
+    int gone_outside;  // the last ones, removed before the keys
+    std::vector<std::uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"rescan after files went away", 25, 10, {kKeyG}},
+      {"delete of the last page's only entry", 21, 0, {kKeyD, kKeyY}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    sim::SimMachine sim;
+    for (int n = 1; n <= c.files; ++n) {
+      sim.files().put("BAT/F" + two_digits(n) + ".BAT", "rem batch " + two_digits(n) + "\r\n");
+    }
+    sim.set_environment({"KUMO=A:\\BAT", "COMSPEC=A:\\COMMAND.COM"});
+    sim.make_loader_block(1);
+    Selector sel(sim.machine());
+    // The list on its second page, the cursor on its first row.
+    sim::run(sim, [&](platform::Machine&) {
+      ASSERT_EQ(open_loader_block(sel), 1);
+      console_setup(sel);
+      sel.state.window = kFileNameWindow;
+      sel.state.cursor_row = 4;
+      catalog::draw_frame(sel);
+      static_cast<void>(catalog::scan_catalog(sel));
+      sel.state.page = catalog::draw_page(sel, 1);
+    });
+    ASSERT_EQ(sel.state.page, 1);
+    for (int n = c.files - c.gone_outside + 1; n <= c.files; ++n) {
+      std::filesystem::remove(sim.root() / "BAT" / ("F" + two_digits(n) + ".BAT"));
+    }
+
+    for (const std::uint16_t k : c.keys) sim.push_key(sim::key(k));
+    ASSERT_TRUE(sim::run(sim, [&](platform::Machine&) { run_main_loop(sel); }).keys_exhausted);
+    EXPECT_NE(sim::text_row(sim, 3).find("1/1"), std::string::npos);
+    EXPECT_EQ(sim::text_row(sim, 4).substr(1, 3), "F01");
+
+    sim.push_key(sim::key(kReturn));
+    ASSERT_TRUE(sim::run(sim, [&](platform::Machine&) { run_main_loop(sel); }).ended);
+    EXPECT_EQ(stored_record(sim).page, 0);
+    EXPECT_EQ(sim.files().get("$KUMO$.BAT"), "rem batch 01\r\n");
+    EXPECT_FALSE(sim.files().get("BAT/KUMOTMP.BAT").has_value());
+  }
+}
+
+// A restart over a lower terminal has fewer rows a page: the stored row
+// index is kept on the list, so the bar stands on a row that shows an entry.
+TEST(EntryFlow, RestartOnALowerScreenKeepsTheCursorOnTheList) {
+  FlowFixture f;
+  f.sim.make_loader_block(2);
+  SelectorState s;
+  s.command = kActOnSelection;
+  s.window = kFileNameWindow;
+  s.cursor_row = 19;  // the last row of a 25-line screen
+  store_record(f.sim, s);
+  f.sim.screen_config.lines = 20;
+  f.sim.screen_config.mode_byte = 0x01;  // 20 lines
+
+  ASSERT_TRUE(f.start().keys_exhausted);
+  expect_highlight(f.sim, 18, kFileNameWindow);  // the last list row of 20 lines
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ inline constexpr std::int16_t kOptionCtrl = 0x10;
 inline constexpr std::int16_t kFileNameWindow = 2;
 inline constexpr std::int16_t kCommentWindow = 16;
 
+// cursor_row is a screen row from this one down while the key map runs, and
+// the row index within the page (screen row - 4) while an action on the entry
+// under the cursor runs and in every stored record.
+inline constexpr std::int16_t kFirstListRow = 4;
+
 enum SortMode : std::int16_t { kDirectoryOrder = 0, kByName = 2, kByComment = 3 };
 
 struct SelectorState {
@@ -51,6 +56,13 @@ struct SelectorState {
   std::int16_t sort_mode = 0;
   bool operator==(const SelectorState&) const = default;
 };
+
+inline void cursor_to_row_index(SelectorState& state) {
+  state.cursor_row = static_cast<std::int16_t>(state.cursor_row - kFirstListRow);
+}
+inline void cursor_to_screen_row(SelectorState& state) {
+  state.cursor_row = static_cast<std::int16_t>(state.cursor_row + kFirstListRow);
+}
 
 std::array<std::uint8_t, kStateBytes> encode_state(const SelectorState& state);
 SelectorState decode_state(std::span<const std::uint8_t, kStateBytes> bytes);

@@ -6,7 +6,8 @@
 
 #include "console/console_kit.h"
 #include "console/key_access.h"
-#include "console/region.h"
+#include "console/palette.h"
+#include "console/popup.h"
 #include "console/text_screen.h"
 #include "core/selector.h"
 
@@ -14,16 +15,14 @@ namespace kumo::input {
 
 namespace {
 
-constexpr std::uint16_t kYellow = 6;
-constexpr std::uint16_t kCyan = 5;
-constexpr std::uint16_t kReverse = 4;
+using console::kCyan;
+using console::kReverse;
+using console::kYellow;
 
 // The pop-up covers the comment window's text area exactly.
 constexpr std::uint16_t kLeft = 16;
 constexpr std::uint16_t kTop = 4;
 constexpr std::uint16_t kRight = 79;
-constexpr std::uint8_t kFrameAttribute = 0x25;     // blue reverse
-constexpr std::uint8_t kInteriorAttribute = 0xA1;  // cyan
 
 // The fixed rows end at 22, so the full layout needs the box's bottom edge on
 // row 23 or lower.
@@ -138,10 +137,12 @@ void show_help(core::Selector& sel) {
   const auto bottom = static_cast<std::uint16_t>(last_row);
   const bool compact = last_row < kFullLayoutLastRow;
 
-  console::save_region(con, kLeft, kTop, kRight, bottom);
-  // The box counts cells from 0: the same rectangle as the saved one.
-  console::draw_box(con, kLeft - 1, kTop - 1, kRight - 1, static_cast<std::uint16_t>(bottom - 1),
-                    kFrameAttribute, kInteriorAttribute, 0);
+  console::open_popup(con, {.left = kLeft,
+                            .top = kTop,
+                            .right = kRight,
+                            .bottom = bottom,
+                            .frame = console::attribute_of(console::kBlue, kReverse),
+                            .interior = console::attribute_of(kCyan)});
   console::put_text(con, kLeft, kTop, kTitle, kYellow, kReverse);
   put_lines(con, kTopLines, compact, last_row);
   if (sel.state.window == core::kFileNameWindow) {
@@ -154,7 +155,7 @@ void show_help(core::Selector& sel) {
 
   // The key only closes the help.
   static_cast<void>(console::wait_key(con));
-  console::restore_region(con);
+  console::close_popup(con);
 }
 
 }  // namespace kumo::input

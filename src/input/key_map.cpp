@@ -4,6 +4,7 @@
 
 #include "console/clock_display.h"
 #include "console/key_access.h"
+#include "console/palette.h"
 #include "console/text_screen.h"
 #include "core/entry.h"
 #include "core/selector.h"
@@ -17,7 +18,7 @@ using core::SelectorState;
 
 constexpr std::uint16_t kClockColumn = 72;
 constexpr std::uint16_t kClockRow = 1;
-constexpr std::int16_t kFirstListRow = 4;
+using core::kFirstListRow;
 
 // What a key does; several KeyCodes share one meaning.
 enum class Key {
@@ -122,8 +123,8 @@ void paint_bar(core::Selector& sel, std::int16_t row, bool on) {
   const std::uint16_t right = names ? 13 : 79;
   // Cyan reverse in the name window, white reverse in the comment window;
   // the list's own white where the bar is not.
-  const std::uint16_t colour = on && names ? 5 : 7;
-  const std::uint16_t flags = on ? 4 : 0;
+  const std::uint16_t colour = on && names ? console::kCyan : console::kWhite;
+  const std::uint16_t flags = on ? console::kReverse : console::kPlain;
   const auto r = static_cast<std::uint16_t>(row);
   console::fill_attribute(sel.console, left, r, right, r, colour, flags);
 }
@@ -136,7 +137,7 @@ bool choose(SelectorState& state, core::CommandCode command) {
 
 // An action on the entry under the cursor works on the row index in the page.
 bool choose_for_entry(SelectorState& state, core::CommandCode command) {
-  state.cursor_row = shifted(state.cursor_row, -kFirstListRow);
+  core::cursor_to_row_index(state);
   return choose(state, command);
 }
 
