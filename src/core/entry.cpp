@@ -132,8 +132,8 @@ void run_main_loop(Selector& sel) {
         actions::delete_or_rename(sel);
         break;
       default:
-        // 5 is never chosen, 6, 7 and 14 leave inside the key map; the rest
-        // are no commands.
+        // 5 is never chosen, kVzConsole, kShell and kVz leave inside the key
+        // map; the rest are no commands.
         break;
     }
   }
