@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
-#include <set>
+#include <unordered_set>
 
 namespace kumo::platform::posix {
 
@@ -28,107 +28,6 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
   iconv_close(cd);
   if (done == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
   out.resize(out.size() - out_left);
-  return out;
-}
-
-std::uint8_t byte_at(std::string_view text, std::size_t i) {
-  return static_cast<std::uint8_t>(text[i]);
-}
-
-// Length of the character at i: 2 for a complete Shift_JIS pair, else 1.
-std::size_t char_length(std::string_view text, std::size_t i) {
-  return is_sjis_lead(byte_at(text, i)) && i + 1 < text.size() &&
-                 is_sjis_trail(byte_at(text, i + 1))
-             ? 2
-             : 1;
-}
-
-char ascii_upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_upper(c);
-  return out;
-}
-
-// Single bytes DOS accepts in a name (after upper-casing); half-width
-// katakana included.
-bool valid_name_byte(std::uint8_t b) {
-  if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) return true;
-  if (b >= 0xA1 && b <= 0xDF) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(b)) != std::string_view::npos;
-}
-
-// The bytes of part as an alias takes them: letters upper-cased, dots and
-// blanks dropped, other bytes DOS refuses turned into '_', cut to at most
-// limit bytes without splitting a pair.
-std::string alias_part(std::string_view part, std::size_t limit) {
-  std::string out;
-  for (std::size_t i = 0; i < part.size();) {
-    const std::size_t len = char_length(part, i);
-    if (len == 2) {
-      if (out.size() + 2 > limit) break;
-      out.append(part.substr(i, 2));
-    } else {
-      const char c = ascii_upper(part[i]);
-      if (c != '.' && c != ' ') {
-        if (out.size() + 1 > limit) break;
-        out += valid_name_byte(static_cast<std::uint8_t>(c)) ? c : '_';
-      }
-    }
-    i += len;
-  }
-  return out;
-}
-
-// A host name that has no Shift_JIS form, reduced to ASCII: each character
-// outside ASCII (a UTF-8 sequence, or a stray byte) becomes one '_'.
-std::string ascii_form(std::string_view host_name) {
-  std::string out;
-  for (std::size_t i = 0; i < host_name.size(); ++i) {
-    const std::uint8_t b = byte_at(host_name, i);
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-    } else if ((b & 0xC0) != 0x80) {
-      out += '_';
-    }
-  }
-  return out;
-}
-
-// The 11 bytes of a name or pattern as a directory entry holds them, letters
-// in upper case: base padded to 8, extension to 3. '*' fills the rest of its
-// field with '?'.
-std::array<char, 11> fields(std::string_view text) {
-  std::array<char, 11> out;
-  out.fill(' ');
-  std::size_t i = 0;
-  auto fill = [&](std::size_t begin, std::size_t end) {
-    std::size_t pos = begin;
-    while (i < text.size() && text[i] != '.') {
-      const std::size_t len = char_length(text, i);
-      if (len == 1 && text[i] == '*') {
-        while (pos < end) out[pos++] = '?';
-      } else if (pos + len <= end) {
-        if (len == 1) {
-          out[pos++] = ascii_upper(text[i]);
-        } else {
-          out[pos++] = text[i];
-          out[pos++] = text[i + 1];
-        }
-      } else {
-        pos = end;  // a name longer than its field: DOS ignores the rest
-      }
-      i += len;
-    }
-  };
-  fill(0, 8);
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    fill(8, 11);
-  }
   return out;
 }
 
@@ -158,91 +57,6 @@ std::optional<std::string> utf8_to_cp932(std::string_view utf8) {
 std::optional<std::string> cp932_to_utf8(std::string_view sjis) {
   if (plain_ascii(sjis)) return std::string(sjis);
   return convert("UTF-8", "CP932", sjis);
-}
-
-bool is_sjis_lead(std::uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool is_sjis_trail(std::uint8_t byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-std::string dos_upper(std::string_view sjis) {
-  std::string out(sjis);
-  for (std::size_t i = 0; i < out.size();) {
-    const std::size_t len = char_length(out, i);
-    if (len == 1) out[i] = ascii_upper(out[i]);
-    i += len;
-  }
-  return out;
-}
-
-std::optional<std::string> short_form(std::string_view sjis) {
-  if (sjis.empty() || sjis == "." || sjis == "..") return std::nullopt;
-  std::string name = dos_upper(sjis);
-  std::size_t base = 0, ext = 0;
-  bool dot = false;
-  for (std::size_t i = 0; i < name.size();) {
-    const std::uint8_t b = byte_at(name, i);
-    std::size_t len = 1;
-    if (is_sjis_lead(b)) {
-      if (i + 1 >= name.size() || !is_sjis_trail(byte_at(name, i + 1))) return std::nullopt;
-      len = 2;
-    } else if (b == '.') {
-      if (dot || base == 0) return std::nullopt;
-      dot = true;
-      ++i;
-      continue;
-    } else if (!valid_name_byte(b)) {
-      return std::nullopt;
-    }
-    (dot ? ext : base) += len;
-    if (base > 8 || ext > 3) return std::nullopt;
-    i += len;
-  }
-  if (dot && ext == 0) return std::nullopt;  // "NAME." is not the host's "NAME"
-  return name;
-}
-
-std::string alias_name(std::string_view host_name, const std::optional<std::string>& sjis,
-                       unsigned n) {
-  std::string source = sjis ? *sjis : ascii_form(host_name);
-  std::string_view rest(source);
-  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
-  const std::size_t dot = rest.rfind('.');
-  std::string base = alias_part(rest.substr(0, dot), 8);
-  std::string ext =
-      dot == std::string_view::npos ? std::string() : alias_part(rest.substr(dot + 1), 3);
-  if (base.empty()) base = "_";
-  const std::string suffix = "~" + std::to_string(n);
-  std::string cut = alias_part(base, 8 > suffix.size() ? 8 - suffix.size() : 0);
-  std::string name = cut + suffix;
-  if (!ext.empty()) name += "." + ext;
-  return name;
-}
-
-bool has_wildcards(std::string_view pattern) {
-  for (std::size_t i = 0; i < pattern.size();) {
-    const std::size_t len = char_length(pattern, i);
-    if (len == 1 && (pattern[i] == '*' || pattern[i] == '?')) return true;
-    i += len;
-  }
-  return false;
-}
-
-bool matches_pattern(std::string_view pattern, std::string_view dos_name) {
-  return DosPattern(pattern).matches(dos_name);
-}
-
-DosPattern::DosPattern(std::string_view pattern) : fields_(fields(pattern)) {}
-
-bool DosPattern::matches(std::string_view dos_name) const {
-  const auto have = fields(dos_name);
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i] != '?' && fields_[i] != have[i]) return false;
-  }
-  return true;
 }
 
 DosNames::Version DosNames::version_of(const struct stat& st) {
@@ -301,11 +115,12 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
                   .read_order = {},
                   .version = version_of(st),
                   .settled = nanoseconds_of(st.st_ctim) + settle_.count() < nanoseconds_of(now)};
-  // The same names in the same order as last time: the same DOS names, as
-  // giving them again would give (each one is known, none taken twice).
+  // The same names in the same order as last time: the same DOS names, which
+  // depend on the names alone.
   if (kept != listings_.end() && same_names(read, kept->second)) {
     listing.entries = std::move(kept->second.entries);
     listing.read_order = std::move(kept->second.read_order);
+    listing.by_dos_name = std::move(kept->second.by_dos_name);
     for (std::size_t i = 0; i < read.size(); ++i) {
       listing.entries[listing.read_order[i]].directory = read[i].directory;
     }
@@ -322,7 +137,8 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
     listing.read_order[sorted[i]] = i;
     listing.entries.push_back(std::move(read[sorted[i]]));
   }
-  assign(key, listing.entries);
+  assign(listing.entries);
+  index(listing);
   return &listings_.insert_or_assign(std::move(key), std::move(listing)).first->second.entries;
 }
 
@@ -338,42 +154,54 @@ void DosNames::forget(const std::filesystem::path& directory) {
   listings_.erase(directory.lexically_normal().string());
 }
 
-void DosNames::assign(const std::string& directory, std::vector<DosEntry>& sorted) {
-  auto& known = known_[directory];
-  std::set<std::string> taken;
+void DosNames::assign(std::vector<DosEntry>& sorted) {
+  std::unordered_set<std::string> taken;
+  taken.reserve(sorted.size() * 2);
   std::vector<bool> named(sorted.size(), false);
-  // Names given before come first, so that no newcomer takes one away.
+  for (auto& entry : sorted) entry.sjis = utf8_to_cp932(entry.host_name);
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    auto it = known.find(sorted[i].host_name);
-    if (it == known.end()) {
-      sorted[i].sjis = utf8_to_cp932(sorted[i].host_name);
-      continue;
-    }
-    sorted[i].sjis = it->second.sjis;
-    if (taken.insert(it->second.dos_name).second) {
-      sorted[i].dos_name = it->second.dos_name;
-      named[i] = true;
-    }
-  }
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (named[i] || !sorted[i].sjis) continue;
+    if (!sorted[i].sjis) continue;
     if (auto name = short_form(*sorted[i].sjis); name && taken.insert(*name).second) {
       sorted[i].dos_name = std::move(*name);
       named[i] = true;
     }
   }
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (!named[i]) {
-      for (unsigned n = 1;; ++n) {
-        std::string alias = alias_name(sorted[i].host_name, sorted[i].sjis, n);
-        if (taken.insert(alias).second) {
-          sorted[i].dos_name = std::move(alias);
-          break;
-        }
+    if (named[i]) continue;
+    for (unsigned attempt = 0;; ++attempt) {
+      ++alias_attempts_;
+      std::string alias = alias_name(sorted[i].host_name, sorted[i].sjis, attempt);
+      if (taken.insert(alias).second) {
+        sorted[i].dos_name = std::move(alias);
+        sorted[i].aliased = true;
+        break;
       }
     }
-    known[sorted[i].host_name] = Known{sorted[i].dos_name, sorted[i].sjis};
   }
+}
+
+void DosNames::index(Listing& listing) {
+  listing.by_dos_name.clear();
+  listing.by_dos_name.reserve(listing.entries.size());
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    listing.by_dos_name.emplace(listing.entries[i].dos_name, i);
+  }
+}
+
+const DosEntry* DosNames::find(const std::filesystem::path& directory, std::string_view component) {
+  const std::vector<DosEntry>* entries = this->entries(directory);
+  if (entries == nullptr) return nullptr;
+  // Sorted by host name bytes: the host's own name is a binary search away.
+  const auto host =
+      std::lower_bound(entries->begin(), entries->end(), component,
+                       [](const DosEntry& e, std::string_view name) { return e.host_name < name; });
+  if (host != entries->end() && host->host_name == component) return &*host;
+  const Listing& listing = listings_.at(directory.lexically_normal().string());
+  if (const auto at = listing.by_dos_name.find(dos_upper(component));
+      at != listing.by_dos_name.end()) {
+    return &listing.entries[at->second];
+  }
+  return match(*entries, component);
 }
 
 const DosEntry* DosNames::match(const std::vector<DosEntry>& entries, std::string_view component) {
@@ -390,6 +218,13 @@ const DosEntry* DosNames::match(const std::vector<DosEntry>& entries, std::strin
   const std::string folded = ascii_upper(component);
   for (const auto& e : entries) {
     if (ascii_upper(e.host_name) == folded) return &e;
+  }
+  // Only an alias's form can be an alias given beside other names.
+  if (upper.find('~') == std::string::npos) return nullptr;
+  for (unsigned attempt = 0; attempt < kAliasAttemptsMatched; ++attempt) {
+    for (const auto& e : entries) {
+      if (e.aliased && alias_name(e.host_name, e.sjis, attempt) == upper) return &e;
+    }
   }
   return nullptr;
 }

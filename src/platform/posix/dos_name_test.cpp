@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 
 namespace kumo::platform::posix {
 namespace {
@@ -55,30 +56,32 @@ TEST(HostDosName, ShortForm) {
   }
 }
 
+// Pinned: an alias is what another process (the loader, a restart) takes
+// the name to be.
 TEST(HostDosName, AliasName) {
   struct Case {
     std::string host;
     std::optional<std::string> sjis;
-    unsigned n;
+    unsigned attempt;
     const char* expected;
   };
   const Case cases[] = {
-      {"longname.bat", "longname.bat", 1, "LONGNA~1.BAT"},
-      {"longname.bat", "longname.bat", 10, "LONGN~10.BAT"},
-      {"a+b c.txt", "a+b c.txt", 1, "A_BC~1.TXT"},  // blanks dropped, '+' to '_'
-      {".bashrc", ".bashrc", 1, "BASHRC~1"},
-      {"x.longext", "x.longext", 2, "X~2.LON"},
-      {"my.archive.tar.gz", "my.archive.tar.gz", 1, "MYARCH~1.GZ"},
-      {"...", "...", 1, "_~1"},
+      {"longname.bat", "longname.bat", 0, "LON~VWNP.BAT"},
+      {"longname.bat", "longname.bat", 1, "LON~AQ9W.BAT"},  // the next attempt, another hash
+      {"a+b c.txt", "a+b c.txt", 0, "A_B~LC3M.TXT"},        // blanks dropped, '+' to '_'
+      {".bashrc", ".bashrc", 0, "BAS~8IUW"},
+      {"x.longext", "x.longext", 0, "X~JFOK.LON"},
+      {"my.archive.tar.gz", "my.archive.tar.gz", 0, "MYA~N7E1.GZ"},
+      {"...", "...", 0, "_~U1PL"},
       // No Shift_JIS form: each foreign character is one '_'.
       {"\xf0\x9f\x98\x80"
        "face.bat",
-       std::nullopt, 1, "_FACE~1.BAT"},
-      // aあいうえ.txt: six bytes for the base would split う, so five.
-      {"aあいうえ.txt", "a\x82\xa0\x82\xa2\x82\xa4\x82\xa6.txt", 1, "A\x82\xa0\x82\xa2~1.TXT"},
+       std::nullopt, 0, "_FA~5E08.BAT"},
+      // aあいうえ.txt: a stem of three bytes would split い, so two.
+      {"aあいうえ.txt", "a\x82\xa0\x82\xa2\x82\xa4\x82\xa6.txt", 0, "A\x82\xa0~908Q.TXT"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(alias_name(c.host, c.sjis, c.n), c.expected) << c.host << " " << c.n;
+    EXPECT_EQ(alias_name(c.host, c.sjis, c.attempt), c.expected) << c.host << " " << c.attempt;
   }
 }
 
@@ -155,10 +158,10 @@ TEST_F(HostDosNames, EachEntryGetsItsShortFormOrAnAlias) {
   std::vector<std::pair<std::string, std::string>> got;
   for (const auto& e : entries) got.emplace_back(e.host_name, e.dos_name);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {".hidden.bat", "HIDDEN~1.BAT"},
-      {"Long-Named-Dir", "LONG-N~1"},
-      {"LongFileName.bat", "LONGFI~1.BAT"},
-      {"caf\xc3\xa9.txt", "CAF_~1.TXT"},
+      {".hidden.bat", "HID~6IW4.BAT"},
+      {"Long-Named-Dir", "LON~13I5"},
+      {"LongFileName.bat", "LON~6NF7.BAT"},
+      {"caf\xc3\xa9.txt", "CAF~GT1B.TXT"},
       {"readme.txt", "README.TXT"},
       {"ソフト.bat", "\x83\x5c\x83\x74\x83\x67.BAT"},  // ソフト.BAT
       {"日本語.bat", "\x93\xfa\x96\x7b\x8c\xea.BAT"},  // 日本語.BAT
@@ -169,43 +172,68 @@ TEST_F(HostDosNames, EachEntryGetsItsShortFormOrAnAlias) {
   EXPECT_FALSE(names.list(dir_ / "missing"));
 }
 
-TEST_F(HostDosNames, CollisionsTakeTheNextNumber) {
-  for (const char* name :
-       {"README.TXT", "readme.txt", "longname1.bat", "longname2.bat", "longname3.bat"}) {
+// A name another entry holds (an 8.3 form, or an alias given first) sends
+// the later entry on to its next attempt.
+TEST_F(HostDosNames, CollisionsTakeTheNextAttempt) {
+  for (const char* name : {"README.TXT", "readme.txt", "LON~7H1U.BAT", "longname1.bat"}) {
     touch(name);
   }
   DosNames names;
   const std::map<std::string, std::string> expected = {
-      {"README.TXT", "README.TXT"},      {"readme.txt", "README~1.TXT"},
-      {"longname1.bat", "LONGNA~1.BAT"}, {"longname2.bat", "LONGNA~2.BAT"},
-      {"longname3.bat", "LONGNA~3.BAT"},
+      {"README.TXT", "README.TXT"},
+      {"readme.txt", alias_name("readme.txt", "readme.txt", 0)},
+      {"LON~7H1U.BAT", "LON~7H1U.BAT"},
+      {"longname1.bat", "LON~06N7.BAT"},  // attempt 0 is the file above
   };
   EXPECT_EQ(dos_names(names), expected);
 }
 
-TEST_F(HostDosNames, NamesStayForTheLifeOfTheObject) {
-  touch("longname2.bat");
+// The selector names the files, the loader (another process, another table)
+// finds them by those names: after a sibling went, at a restart, and where
+// the name came from a collision with a file since deleted.
+TEST_F(HostDosNames, AliasesAgreeBetweenTablesAcrossADeletedSiblingAndARestart) {
+  for (const char* name :
+       {"long name one.bat", "long name two.bat", "LON~7H1U.BAT", "longname1.bat", "short.bat"}) {
+    touch(name);
+  }
+  DosNames selector;
+  const auto given = dos_names(selector);
+  EXPECT_EQ(given.at("longname1.bat"), "LON~06N7.BAT");
+
+  std::filesystem::remove(dir_ / "long name one.bat");
+  std::filesystem::remove(dir_ / "LON~7H1U.BAT");
+  DosNames loader;
+  const auto now = dos_names(loader);
+  EXPECT_EQ(now.at("long name two.bat"), given.at("long name two.bat"));
+  EXPECT_EQ(now.at("short.bat"), "SHORT.BAT");
+  EXPECT_EQ(dos_names(selector), now) << "a restart names them as the loader does";
+
+  const auto entries = loader.list(dir_).value();
+  for (const auto& [host, dos] : given) {
+    if (host == "long name one.bat" || host == "LON~7H1U.BAT") continue;
+    const DosEntry* found = DosNames::match(entries, dos);
+    ASSERT_NE(found, nullptr) << dos;
+    EXPECT_EQ(found->host_name, host) << dos;
+  }
+  // The deleted files' names name nothing now.
+  EXPECT_EQ(DosNames::match(entries, given.at("long name one.bat")), nullptr);
+}
+
+// 10,000 long names that share their first bytes: each takes its alias in
+// about one attempt, so naming a directory costs time in line with its size.
+TEST_F(HostDosNames, SharedPrefixesCostAboutOneAttemptEach) {
+  constexpr int kNames = 10'000;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string n = std::to_string(i);
+    touch("otherfile_with_a_long_name_" + std::string(6 - n.size(), '0') + n + ".txt");
+  }
   DosNames names;
-  EXPECT_EQ(dos_names(names)["longname2.bat"], "LONGNA~1.BAT");
-
-  // A newcomer that sorts first would take ~1 from a fresh object, not here.
-  touch("longname1.bat");
-  touch("LONGNA~1.BAT");  // its own 8.3 form is taken as well
-  auto now = dos_names(names);
-  EXPECT_EQ(now["longname2.bat"], "LONGNA~1.BAT");
-  EXPECT_EQ(now["LONGNA~1.BAT"], "LONGNA~2.BAT");
-  EXPECT_EQ(now["longname1.bat"], "LONGNA~3.BAT");
-
-  // A name that is free again goes to nobody who already has one.
-  std::filesystem::remove(dir_ / "longname2.bat");
-  now = dos_names(names);
-  EXPECT_EQ(now["LONGNA~1.BAT"], "LONGNA~2.BAT");
-  EXPECT_EQ(now["longname1.bat"], "LONGNA~3.BAT");
-
-  DosNames fresh;
-  now = dos_names(fresh);
-  EXPECT_EQ(now["LONGNA~1.BAT"], "LONGNA~1.BAT");
-  EXPECT_EQ(now["longname1.bat"], "LONGNA~2.BAT");
+  const auto entries = names.list(dir_).value();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kNames));
+  EXPECT_LT(names.alias_attempts(), kNames + kNames / 50);
+  std::set<std::string> distinct;
+  for (const auto& e : entries) distinct.insert(e.dos_name);
+  EXPECT_EQ(distinct.size(), entries.size());
 }
 
 TEST_F(HostDosNames, MatchPrefersTheHostNameThenTheDosName) {
@@ -216,30 +244,35 @@ TEST_F(HostDosNames, MatchPrefersTheHostNameThenTheDosName) {
   DosNames names;
   const auto entries = names.list(dir_).value();
   struct Case {
-    const char* component;
+    std::string component;
     const char* host;  // nullptr: no match
   };
   const Case cases[] = {
       {"foo.bat", "foo.bat"},  // the host's own name first
       {"FOO.BAT", "Foo.bat"},  // Foo.bat holds the 8.3 name
-      {"foo~1.bat", "foo.bat"},
-      {"LONGFI~1.BAT", "LongFileName.bat"},
+      {"foo~imby.bat", "foo.bat"},
+      {"LON~6NF7.BAT", "LongFileName.bat"},
       {"longfilename.BAT", "LongFileName.bat"},
       {"\x83\x5c\x83\x74\x83\x67.bat", "ソフト.bat"},  // ソフト.bat: by its DOS name, any case
       // ながいなまえ.TXT: too long for 8.3, yet named by its Shift_JIS form.
       {"\x82\xc8\x82\xaa\x82\xa2\x82\xc8\x82\xdc\x82\xa6.TXT", "ながいなまえ.txt"},
-      {"\x82\xc8\x82\xaa\x82\xa2~1.TXT", "ながいなまえ.txt"},  // ながい~1.TXT
-      {"LONGFI~2.BAT", nullptr},
+      {"\x82\xc8~BEI1.TXT", "ながいなまえ.txt"},  // な~BEI1.TXT
+      {"LON~6NF8.BAT", nullptr},
       {"LongFileNam", nullptr},
   };
   for (const auto& c : cases) {
-    const DosEntry* e = DosNames::match(entries, c.component);
+    // The walk over the entries and the indexed look-up agree.
+    const DosEntry* walked = DosNames::match(entries, c.component);
+    const DosEntry* found = names.find(dir_, c.component);
     if (c.host == nullptr) {
-      EXPECT_EQ(e, nullptr) << c.component;
-    } else {
-      ASSERT_NE(e, nullptr) << c.component;
-      EXPECT_EQ(e->host_name, c.host) << c.component;
+      EXPECT_EQ(walked, nullptr) << c.component;
+      EXPECT_EQ(found, nullptr) << c.component;
+      continue;
     }
+    ASSERT_NE(walked, nullptr) << c.component;
+    ASSERT_NE(found, nullptr) << c.component;
+    EXPECT_EQ(walked->host_name, c.host) << c.component;
+    EXPECT_EQ(found->host_name, c.host) << c.component;
   }
 }
 
@@ -301,13 +334,14 @@ TEST_F(HostDosNames, ReadingAgainKeepsTheNamesGiven) {
   touch("longname2.bat");
   touch("other.bat");
   DosNames names;
-  EXPECT_EQ(dos_names(names)["longname2.bat"], "LONGNA~1.BAT");
+  const std::string alias = dos_names(names)["longname2.bat"];
+  EXPECT_EQ(alias, "LON~1ZQB.BAT");
   // The same names again, then one more that sorts first.
-  EXPECT_EQ(dos_names(names)["longname2.bat"], "LONGNA~1.BAT");
+  EXPECT_EQ(dos_names(names)["longname2.bat"], alias);
   touch("longname1.bat");
   const auto now = dos_names(names);
-  EXPECT_EQ(now.at("longname2.bat"), "LONGNA~1.BAT");
-  EXPECT_EQ(now.at("longname1.bat"), "LONGNA~2.BAT");
+  EXPECT_EQ(now.at("longname2.bat"), alias);
+  EXPECT_EQ(now.at("longname1.bat"), "LON~7H1U.BAT");
   EXPECT_EQ(now.at("other.bat"), "OTHER.BAT");
   // A name that turns into a directory is seen as one.
   std::filesystem::remove(dir_ / "other.bat");

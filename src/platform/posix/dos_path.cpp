@@ -138,9 +138,7 @@ std::optional<DosPaths::Found> DosPaths::lookup(const std::filesystem::path& dir
   if (::stat((directory / std::string(component)).c_str(), &st) == 0) {
     return Found{std::string(component), S_ISDIR(st.st_mode)};
   }
-  const auto* entries = names_.entries(directory);
-  if (entries == nullptr) return std::nullopt;
-  const DosEntry* entry = DosNames::match(*entries, component);
+  const DosEntry* entry = names_.find(directory, component);
   if (entry == nullptr) return std::nullopt;
   return Found{entry->host_name, entry->directory};
 }

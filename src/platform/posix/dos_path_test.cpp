@@ -35,7 +35,7 @@ class HostDosPath : public ::testing::Test {
 };
 
 TEST_F(HostDosPath, ComponentsNameEntriesByHostNameOrDosName) {
-  DosPaths paths(drives("A:\\LONG-N~1"));
+  DosPaths paths(drives("A:\\LON~13I5"));
   const auto file = root_ / "Long-Named-Dir" / "Sub" / "file.txt";
   struct Case {
     const char* dos_path;
@@ -44,16 +44,16 @@ TEST_F(HostDosPath, ComponentsNameEntriesByHostNameOrDosName) {
   const Case cases[] = {
       {"A:\\Long-Named-Dir\\Sub\\file.txt", file},
       {"A:/long-named-dir/sub/FILE.TXT", file},
-      {"a:\\LONG-N~1\\SUB\\FILE.TXT", file},
-      {"A:\\LONG-N~1/Sub\\\\file.txt", file},
+      {"a:\\LON~13I5\\SUB\\FILE.TXT", file},
+      {"A:\\LON~13I5/Sub\\\\file.txt", file},
       {"A:\\.\\Long-Named-Dir\\..\\Long-Named-Dir\\Sub\\file.txt", file},
       {"Sub\\file.txt", file},                        // from the current directory
       {"A:Sub\\file.txt", file},                      // the current directory of A:
-      {"\\LONG-N~1\\SUB\\FILE.TXT", file},            // from the root of the current drive
-      {"..\\..\\..\\LONG-N~1\\SUB\\FILE.TXT", file},  // never above the root
+      {"\\LON~13I5\\SUB\\FILE.TXT", file},            // from the root of the current drive
+      {"..\\..\\..\\LON~13I5\\SUB\\FILE.TXT", file},  // never above the root
       {"A:", root_ / "Long-Named-Dir"},
       {"A:\\", root_},
-      {"A:\\LONG-N~1\\SUB\\", root_ / "Long-Named-Dir" / "Sub"},
+      {"A:\\LON~13I5\\SUB\\", root_ / "Long-Named-Dir" / "Sub"},
       // ソフト\X.BAT in Shift_JIS: the backslash inside ソ does not separate.
       {"A:\\\x83\x5c\x83\x74\x83\x67\\X.BAT", root_ / "ソフト" / "x.bat"},
       // あ in UTF-8 (as an environment gives it) followed by a backslash.
@@ -81,7 +81,7 @@ TEST_F(HostDosPath, TheHostsRootAsADrive) {
   for (const auto& part : root_.relative_path()) dos += "\\" + part.string();
   const auto file = root_ / "Long-Named-Dir" / "Sub" / "file.txt";
   EXPECT_EQ(paths.resolve(dos + "\\Long-Named-Dir\\Sub\\file.txt").value_or(""), file);
-  EXPECT_EQ(paths.resolve("C:\\..\\.." + dos.substr(2) + "\\LONG-N~1\\SUB\\FILE.TXT").value_or(""),
+  EXPECT_EQ(paths.resolve("C:\\..\\.." + dos.substr(2) + "\\LON~13I5\\SUB\\FILE.TXT").value_or(""),
             file);
   EXPECT_EQ(paths.resolve("C:\\").value_or(""), "/");
   const Location at = paths.locate(dos);
@@ -102,7 +102,7 @@ TEST_F(HostDosPath, LocateTellsAMissingFileFromAMissingDirectory) {
   EXPECT_EQ(paths.locate("A:\\long-named-dir\\sub\\file.txt\\x").error, dos::kPathNotFound);
   EXPECT_EQ(paths.locate("D:\\x.bat").error, dos::kInvalidDrive);
 
-  const Location found = paths.locate("A:\\LONG-N~1\\SUB");
+  const Location found = paths.locate("A:\\LON~13I5\\SUB");
   ASSERT_TRUE(found.exists());
   EXPECT_EQ(found.host_name.value_or(""), "Sub");
   EXPECT_TRUE(found.is_directory);
@@ -110,7 +110,7 @@ TEST_F(HostDosPath, LocateTellsAMissingFileFromAMissingDirectory) {
 
 TEST_F(HostDosPath, CurrentDirectoryShowsDosNames) {
   EXPECT_EQ(DosPaths(drives("A:\\long-named-dir\\sub")).current_directory().value,
-            "A:\\LONG-N~1\\SUB");
+            "A:\\LON~13I5\\SUB");
   EXPECT_EQ(DosPaths(drives("A:\\")).current_directory().value, "A:\\");
   EXPECT_EQ(DosPaths(drives("A:\\\x83\x5c\x83\x74\x83\x67")).current_directory().value,
             "A:\\\x83\x5c\x83\x74\x83\x67");
@@ -141,7 +141,7 @@ TEST_F(HostDosPath, CurrentDirectoryFromTheHostsWorkingDirectory) {
 
 TEST_F(HostDosPath, HostWordsForCommands) {
   DosPaths paths(drives());
-  EXPECT_EQ(paths.host_word("A:\\LONG-N~1\\SUB\\FILE.TXT"),
+  EXPECT_EQ(paths.host_word("A:\\LON~13I5\\SUB\\FILE.TXT"),
             (root_ / "Long-Named-Dir" / "Sub" / "file.txt").string());
   EXPECT_EQ(paths.host_word("long-named-dir"), (root_ / "Long-Named-Dir").string());
   // A switch stays a switch even where a directory of that name exists.
@@ -151,7 +151,7 @@ TEST_F(HostDosPath, HostWordsForCommands) {
   EXPECT_EQ(paths.host_word("hello world"), "hello world");
   EXPECT_EQ(paths.host_word(""), "");
 
-  EXPECT_EQ(resolve_dos_path("A:\\LONG-N~1", drives()).value_or(""), root_ / "Long-Named-Dir");
+  EXPECT_EQ(resolve_dos_path("A:\\LON~13I5", drives()).value_or(""), root_ / "Long-Named-Dir");
   EXPECT_FALSE(resolve_dos_path("A:\\nosuch", drives()));
 }
 

@@ -101,16 +101,16 @@ class HostDosFind : public HostDosFilesTest {
 
 TEST_F(HostDosFind, AttributeZeroListsOrdinaryFilesInHostNameOrder) {
   const std::vector<std::pair<std::string, int>> expected = {
-      {"A.BAT", 0x20}, {"LONGFI~1.BAT", 0x20}, {"B.BAT", 0x20}, {"RO.BAT", 0x21}};
+      {"A.BAT", 0x20}, {"LON~6NF7.BAT", 0x20}, {"B.BAT", 0x20}, {"RO.BAT", 0x21}};
   EXPECT_EQ(find_all("A:\\*.bat", 0), expected);
   EXPECT_EQ(find_all("a:/*.BAT", 0), expected);
 }
 
 TEST_F(HostDosFind, HiddenAndDirectoryBitsWidenTheSearch) {
   EXPECT_EQ(find_all("A:\\*.bat", dos::kHidden),
-            (std::vector<std::pair<std::string, int>>{{"HIDDEN~1.BAT", 0x22},
+            (std::vector<std::pair<std::string, int>>{{"HID~6IW4.BAT", 0x22},
                                                       {"A.BAT", 0x20},
-                                                      {"LONGFI~1.BAT", 0x20},
+                                                      {"LON~6NF7.BAT", 0x20},
                                                       {"B.BAT", 0x20},
                                                       {"RO.BAT", 0x21}}));
   EXPECT_EQ(find_all("A:\\D*.*", dos::kDirectory),
@@ -119,15 +119,15 @@ TEST_F(HostDosFind, HiddenAndDirectoryBitsWidenTheSearch) {
   EXPECT_EQ(find_all("A:\\ro.bat", 0x16),
             (std::vector<std::pair<std::string, int>>{{"RO.BAT", 0x21}}));
   EXPECT_EQ(find_all("A:\\longfilename.bat", 0),
-            (std::vector<std::pair<std::string, int>>{{"LONGFI~1.BAT", 0x20}}));
+            (std::vector<std::pair<std::string, int>>{{"LON~6NF7.BAT", 0x20}}));
 }
 
 TEST_F(HostDosFind, ReportsSizeAndStamp) {
   dos::FindContext context;
-  const auto found = files_->find_first("A:\\LONGFI~1.BAT", 0, context);
+  const auto found = files_->find_first("A:\\LON~6NF7.BAT", 0, context);
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value.size, 4u);
-  const auto handle = files_->open("A:\\LONGFI~1.BAT", dos::kRead);
+  const auto handle = files_->open("A:\\LON~6NF7.BAT", dos::kRead);
   ASSERT_TRUE(handle.ok());
   EXPECT_EQ(found.value.stamp, files_->get_file_time(handle.value).value);
   EXPECT_EQ(files_->close(handle.value), dos::kOk);
@@ -145,7 +145,7 @@ TEST_F(HostDosFind, TakesASnapshotAtFindFirst) {
     rest.push_back(r.value.name);
   }
   EXPECT_EQ(r.error, dos::kNoMoreFiles);
-  EXPECT_EQ(rest, (std::vector<std::string>{"LONGFI~1.BAT", "B.BAT", "RO.BAT"}));
+  EXPECT_EQ(rest, (std::vector<std::string>{"LON~6NF7.BAT", "B.BAT", "RO.BAT"}));
   EXPECT_EQ(files_->find_next(context).error, dos::kNoMoreFiles);
 }
 
@@ -167,13 +167,13 @@ TEST_F(HostDosNames83, JapaneseHostNamesShowTheirShiftJisForm) {
   put("caf\xc3\xa9.bat", "cafe");  // é has no code page 932 form: an alias
   files_.emplace(drives());
   EXPECT_EQ(find_all("A:\\*.BAT", 0), (std::vector<std::pair<std::string, int>>{
-                                          {"CAF_~1.BAT", 0x20},
+                                          {"CAF~KCQW.BAT", 0x20},
                                           {"\x83\x5c\x83\x74\x83\x67.BAT", 0x20},  // ソフト.BAT
                                           {"\x93\xfa\x96\x7b\x8c\xea.BAT", 0x20},  // 日本語.BAT
                                       }));
   EXPECT_EQ(read_all("A:\\\x93\xfa\x96\x7b\x8c\xea.BAT"), "nihongo");
   EXPECT_EQ(read_all("A:\\\x83\x5c\x83\x74\x83\x67.bat"), "soft");
-  EXPECT_EQ(read_all("A:\\CAF_~1.BAT"), "cafe");
+  EXPECT_EQ(read_all("A:\\CAF~KCQW.BAT"), "cafe");
 
   // A Shift_JIS name given to create becomes UTF-8 on the host.
   const auto made = files_->create("A:\\\x95\x5c.txt", 0);  // 表.txt
@@ -186,19 +186,19 @@ TEST_F(HostDosNames83, AliasesStayWhileNewNamesArrive) {
   put("longname2.bat", "two");
   files_.emplace(drives());
   EXPECT_EQ(find_all("A:\\*.BAT", 0),
-            (std::vector<std::pair<std::string, int>>{{"LONGNA~1.BAT", 0x20}}));
+            (std::vector<std::pair<std::string, int>>{{"LON~1ZQB.BAT", 0x20}}));
   put("longname1.bat", "one");
   EXPECT_EQ(find_all("A:\\*.BAT", 0), (std::vector<std::pair<std::string, int>>{
-                                          {"LONGNA~2.BAT", 0x20}, {"LONGNA~1.BAT", 0x20}}));
-  EXPECT_EQ(read_all("A:\\LONGNA~1.BAT"), "two");
-  EXPECT_EQ(read_all("A:\\longna~2.bat"), "one");
+                                          {"LON~7H1U.BAT", 0x20}, {"LON~1ZQB.BAT", 0x20}}));
+  EXPECT_EQ(read_all("A:\\LON~1ZQB.BAT"), "two");
+  EXPECT_EQ(read_all("A:\\lon~7h1u.bat"), "one");
 }
 
 TEST_F(HostDosNames83, NamesMatchWithoutCaseAndCreationKeepsTheCaseGiven) {
   put("Sub/MixedCase.Txt", "mixed");
   files_.emplace(drives());
   EXPECT_EQ(read_all("A:\\SUB\\mixedcase.txt"), "mixed");
-  EXPECT_EQ(read_all("A:/sub/MIXEDC~1.TXT"), "mixed");
+  EXPECT_EQ(read_all("A:/sub/MIX~9382.TXT"), "mixed");
 
   const auto made = files_->create("A:\\sub\\NewFile.Bat", 0);
   ASSERT_TRUE(made.ok());
@@ -398,7 +398,7 @@ TEST_F(HostDosChanges, CurrentDirectory) {
   DriveMap map = drives();
   map.current = "A:\\long-named-dir\\BIN";
   files_.emplace(map);
-  EXPECT_EQ(files_->current_directory().value, "A:\\LONG-N~1\\BIN");
+  EXPECT_EQ(files_->current_directory().value, "A:\\LON~13I5\\BIN");
   // Relative paths start there.
   const auto made = files_->create("x.txt", 0);
   ASSERT_TRUE(made.ok());
