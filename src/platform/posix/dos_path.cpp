@@ -276,8 +276,15 @@ std::optional<std::filesystem::path> DosPaths::resolve(std::string_view dos_path
 
 std::string DosPaths::host_word(std::string_view word) {
   if (word.empty() || word.front() == '/') return std::string(word);
-  auto path = resolve(word);
-  return path ? path->string() : std::string(word);
+  const Location at = locate(word);
+  if (at.exists()) return at.host_path().string();
+  // A DOS path to a file not made yet: the program (an editor given a new
+  // batch file) creates it in the directory meant, under the name given.
+  const bool dos_path = drive_letter(word) || word.find('\\') != std::string_view::npos;
+  if (dos_path && at.error == dos::kOk && !at.last.empty() && !names_nothing(at.last)) {
+    return (at.directory / cp932_to_utf8(at.last).value_or(at.last)).string();
+  }
+  return std::string(word);
 }
 
 dos::Result<std::string> DosPaths::current_directory() {

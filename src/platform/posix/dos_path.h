@@ -63,9 +63,11 @@ class DosPaths {
   // The host path of an existing entry.
   std::optional<std::filesystem::path> resolve(std::string_view dos_path);
   // A command word in host form: a word that is a DOS path naming an
-  // existing entry becomes its host path. A word that begins with '/' (a
-  // switch such as /c, or already a host path) and a word that names nothing
-  // stay as they are.
+  // existing entry becomes its host path; a DOS path (a drive or a '\\' in
+  // it) whose last component is missing from an existing directory becomes
+  // that directory's host path and the name in UTF-8. A word that begins
+  // with '/' (a switch such as /c, or already a host path) and any other word
+  // that names nothing stay as they are.
   std::string host_word(std::string_view word);
 
   // "C:\\HOME\\ME": each component as find shows it.

@@ -147,7 +147,16 @@ TEST_F(HostDosPath, HostWordsForCommands) {
   // A switch stays a switch even where a directory of that name exists.
   std::filesystem::create_directory(root_ / "c");
   EXPECT_EQ(paths.host_word("/c"), "/c");
-  EXPECT_EQ(paths.host_word("A:\\nosuch.bat"), "A:\\nosuch.bat");
+  // A file not made yet (a new batch file for the editor): its directory in
+  // host form, its name as given, never the DOS text as one host name.
+  EXPECT_EQ(paths.host_word("A:\\nosuch.bat"), (root_ / "nosuch.bat").string());
+  EXPECT_EQ(paths.host_word("A:\\LON~13I5\\New.Bat"),
+            (root_ / "Long-Named-Dir" / "New.Bat").string());
+  EXPECT_EQ(paths.host_word("A:\\LON~13I5\\\x95\x5c.BAT"),  // 表.BAT
+            (root_ / "Long-Named-Dir" / "表.BAT").string());
+  EXPECT_EQ(paths.host_word("A:\\nosuch\\new.bat"), "A:\\nosuch\\new.bat");
+  // A word that is no DOS path names nothing new: it stays as typed.
+  EXPECT_EQ(paths.host_word("nosuch"), "nosuch");
   EXPECT_EQ(paths.host_word("hello world"), "hello world");
   EXPECT_EQ(paths.host_word(""), "");
 

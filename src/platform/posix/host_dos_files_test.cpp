@@ -424,7 +424,8 @@ TEST_F(HostDosChanges, ExecOverlayTranslatesPathsAndReportsFailure) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(get("out"), "/c|" + (root_ / "Data.Txt").string() + "|A:\\nosuch.txt| x y|");
+  EXPECT_EQ(get("out"), "/c|" + (root_ / "Data.Txt").string() + "|" +
+                            (root_ / "nosuch.txt").string() + "| x y|");
 }
 
 }  // namespace
