@@ -97,7 +97,8 @@ std::int16_t scan_catalog(core::Selector& sel) {
   draw_labelled(sel, 3, "Batch=", pattern, kCurrentColumn - 1);
 
   auto& files = sel.machine().files;
-  dos::FindContext search;
+  // Only the names are read here; their comments come from the files.
+  dos::FindContext search{.names_only = true};
   auto found = files.find_first(pattern, 0, search);
   if (!found.ok()) {
     // Whatever the error (no file, no path, no such drive): nothing to list.

@@ -64,6 +64,10 @@ struct FindData {
 // One directory search in progress; the host keeps its snapshot under `id`.
 struct FindContext {
   std::uint32_t id = 0;
+  // Set by a caller that reads the names alone (the scan): a host may then
+  // leave out what costs it a file's status, its size, time and read-only
+  // bit, and report such a file as archive only.
+  bool names_only = false;
 };
 
 // Time of day and date as INT 21h functions 2Ch and 2Ah give them.

@@ -105,7 +105,11 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
       entry.directory = true;
     } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
       struct stat target {};
-      entry.directory = ::fstatat(fd, found->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+      const bool seen = ::fstatat(fd, found->d_name, &target, 0) == 0;
+      entry.directory = seen && S_ISDIR(target.st_mode);
+      entry.other = !seen || (!entry.directory && !S_ISREG(target.st_mode));
+    } else if (found->d_type != DT_REG) {
+      entry.other = true;
     }
     read.push_back(std::move(entry));
   }
@@ -122,7 +126,9 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
     listing.read_order = std::move(kept->second.read_order);
     listing.by_dos_name = std::move(kept->second.by_dos_name);
     for (std::size_t i = 0; i < read.size(); ++i) {
-      listing.entries[listing.read_order[i]].directory = read[i].directory;
+      DosEntry& entry = listing.entries[listing.read_order[i]];
+      entry.directory = read[i].directory;
+      entry.other = read[i].other;
     }
     kept->second = std::move(listing);
     return &kept->second.entries;

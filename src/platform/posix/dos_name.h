@@ -30,6 +30,7 @@ struct DosEntry {
   std::string dos_name{};             // 8.3, Shift_JIS, upper case
   std::optional<std::string> sjis{};  // the host name in code page 932, when it converts
   bool directory = false;
+  bool other = false;  // neither a directory nor a regular file (a FIFO, a socket, a device)
   bool aliased = false;  // dos_name is an alias, not the name's own 8.3 form
 };
 

@@ -236,15 +236,11 @@ int HostDosFiles::open_for_reading(std::size_t last_at) const {
                                  : ::open(direct_.c_str(), kFlags);
   if (fd < 0) return -1;
   // The file a search has just shown as a regular file (a scan reads each
-  // one it finds): a read of no bytes at no offset, which a directory, a FIFO
-  // and a socket refuse, costs less than its status.
+  // one it finds) needs no status: should it have turned into something
+  // else since, its read says so.
   if (from != nullptr && from->next > 0 && from->host_names[from->next - 1] == name &&
       (from->found[from->next - 1].attribute & dos::kDirectory) == 0) {
-    std::uint8_t none = 0;
-    if (::pread(fd, &none, 0, 0) == 0) return fd;
-    const int error = errno;
-    ::close(fd);
-    return error == EISDIR || error == ESPIPE ? -2 : -1;
+    return fd;
   }
   struct stat st {};
   const bool status = ::fstat(fd, &st) == 0;
@@ -522,6 +518,17 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
     // What the listing already tells needs no status.
     if (entry.directory && (attribute & dos::kDirectory) == 0) continue;
     if (entry.host_name.starts_with('.') && (attribute & dos::kHidden) == 0) continue;
+    if (entry.other) continue;
+    if (context.names_only) {
+      const std::uint8_t hidden = entry.host_name.starts_with('.') ? dos::kHidden : 0;
+      search.host_names.push_back(entry.host_name);
+      search.found.push_back({.name = entry.dos_name,
+                              .attribute = static_cast<std::uint8_t>(
+                                  (entry.directory ? dos::kDirectory : dos::kArchive) | hidden),
+                              .stamp = {},
+                              .size = 0});
+      continue;
+    }
     struct stat st {};
     if (::fstatat(directory, entry.host_name.c_str(), &st, 0) != 0) continue;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;

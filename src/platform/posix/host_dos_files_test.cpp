@@ -533,15 +533,24 @@ TEST_F(HostDosHandles, OnlyRegularFilesOpen) {
   EXPECT_EQ(files_->open("A:\\pipe.bat", dos::kRead).error, dos::kAccessDenied);
   EXPECT_EQ(files_->open("A:\\PIPE.BAT", dos::kRead).error, dos::kAccessDenied);
 
-  // A found file that is something else by the time it is opened.
+  // A found file that is something else by the time it is opened: the open
+  // takes the search's word for it, and the read tells; none waits.
   dos::FindContext search;
   ASSERT_EQ(files_->find_first("A:\\*.BAT", 0, search).value.name, "A.BAT");
   std::filesystem::remove(root_ / "a.bat");
   std::filesystem::create_directory(root_ / "a.bat");
-  EXPECT_EQ(files_->open("A:\\a.bat", dos::kRead).error, dos::kAccessDenied);
+  std::array<std::uint8_t, 8> buffer{};
+  const auto directory = files_->open("A:\\a.bat", dos::kRead);
+  ASSERT_TRUE(directory.ok());
+  EXPECT_FALSE(files_->read(directory.value, buffer).ok());
+  EXPECT_EQ(files_->close(directory.value), dos::kOk);
   ASSERT_EQ(files_->find_next(search).value.name, "B.BAT");
   std::filesystem::remove(root_ / "b.bat");
   ASSERT_EQ(::mkfifo((root_ / "b.bat").c_str(), 0644), 0);
+  // The search's last file: the search is over, so the open checks.
+  EXPECT_EQ(files_->open("A:\\b.bat", dos::kRead).error, dos::kAccessDenied);
+  // Opened by name alone, neither is taken for a file.
+  EXPECT_EQ(files_->open("A:\\a.bat", dos::kRead).error, dos::kAccessDenied);
   EXPECT_EQ(files_->open("A:\\b.bat", dos::kRead).error, dos::kAccessDenied);
 }
 
