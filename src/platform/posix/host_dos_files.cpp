@@ -28,6 +28,10 @@ constexpr std::uint16_t kNotSameDevice = 17;
 
 constexpr std::size_t kMaxSearches = 32;
 constexpr std::size_t kMaxTransfer = 0xFFFF;
+// A search of this many files or more reads their first bytes ahead, as
+// many as a text reader asks of its first read.
+constexpr std::size_t kReadAheadFrom = 16;
+constexpr std::size_t kReadAheadBytes = 512;
 
 std::uint16_t from_errno(int error) {
   switch (error) {
@@ -149,8 +153,9 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 
 }  // namespace
 
-HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle)
-    : paths_(drives, settle), user_(::geteuid()) {
+HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle,
+                           unsigned read_ahead_threads)
+    : paths_(drives, settle), user_(::geteuid()), read_ahead_threads_(read_ahead_threads) {
   handles_.fill(-1);
   groups_.push_back(::getegid());
   const int count = ::getgroups(0, nullptr);
@@ -222,15 +227,28 @@ int HostDosFiles::descriptor(std::uint16_t handle) const {
   return handles_[handle - kFirstHandle];
 }
 
-int HostDosFiles::open_for_reading(std::size_t last_at) const {
+int HostDosFiles::open_for_reading(std::size_t last_at, Head& head) {
   // O_NONBLOCK so that a FIFO cannot hold the open; regular files, all that
   // stay open, ignore it.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   const std::string_view directory = std::string_view(direct_).substr(0, last_at - 1);
   const std::string_view name = std::string_view(direct_).substr(last_at);
-  const Search* from = nullptr;
+  Search* from = nullptr;
   for (auto it = searches_.rbegin(); it != searches_.rend() && from == nullptr; ++it) {
     if (it->second.opened.get() >= 0 && it->second.directory == directory) from = &it->second;
+  }
+  const bool just_found = from != nullptr && from->next > 0 &&
+                          from->host_names[from->next - 1] == name &&
+                          (from->found[from->next - 1].attribute & dos::kDirectory) == 0;
+  if (just_found && from->ahead) {
+    if (auto file = from->ahead->take(from->next - 1); file && file->fd >= 0) {
+      if (file->error == 0) {
+        head = {.bytes = std::move(file->head), .at = 0};
+        return file->fd;
+      }
+      // A read that failed fails again for the caller, in its own read.
+      ::close(file->fd);
+    }
   }
   const int fd = from != nullptr ? ::openat(from->opened.get(), direct_.c_str() + last_at, kFlags)
                                  : ::open(direct_.c_str(), kFlags);
@@ -238,10 +256,7 @@ int HostDosFiles::open_for_reading(std::size_t last_at) const {
   // The file a search has just shown as a regular file (a scan reads each
   // one it finds) needs no status: should it have turned into something
   // else since, its read says so.
-  if (from != nullptr && from->next > 0 && from->host_names[from->next - 1] == name &&
-      (from->found[from->next - 1].attribute & dos::kDirectory) == 0) {
-    return fd;
-  }
+  if (just_found) return fd;
   struct stat st {};
   const bool status = ::fstat(fd, &st) == 0;
   if (status && S_ISREG(st.st_mode)) return fd;
@@ -258,9 +273,11 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
   if (access == dos::kRead && handle) {
     std::size_t last_at = 0;
     if (paths_.direct_path(path, direct_, &last_at)) {
-      const int fd = open_for_reading(last_at);
+      Head head;
+      const int fd = open_for_reading(last_at, head);
       if (fd >= 0) {
         slot(*handle) = fd;
+        heads_[*handle - kFirstHandle] = std::move(head);
         return {.value = *handle};
       }
       if (fd == -2) return {.error = dos::kAccessDenied};
@@ -334,6 +351,13 @@ dos::Result<std::uint16_t> HostDosFiles::read(std::uint16_t handle,
   const int fd = descriptor(handle);
   if (fd < 0) return {.error = dos::kInvalidHandle};
   const std::size_t want = std::min(buffer.size(), kMaxTransfer);
+  if (Head& head = heads_[handle - kFirstHandle]; head.left() > 0) {
+    const std::size_t n = std::min(want, head.left());
+    std::copy_n(head.bytes.begin() + static_cast<std::ptrdiff_t>(head.at), n, buffer.begin());
+    head.at += n;
+    if (head.left() == 0) head = Head{};
+    return {.value = static_cast<std::uint16_t>(n)};
+  }
   for (;;) {
     const ssize_t got = ::read(fd, buffer.data(), want);
     if (got >= 0) return {.value = static_cast<std::uint16_t>(got)};
@@ -385,6 +409,13 @@ dos::Result<std::uint32_t> HostDosFiles::seek(std::uint16_t handle, std::int32_t
     default:
       return {.error = kInvalidFunction};
   }
+  // The descriptor stands past the bytes read ahead and not read yet.
+  if (Head& head = heads_[handle - kFirstHandle]; head.left() > 0) {
+    if (whence == SEEK_CUR && ::lseek(fd, -static_cast<off_t>(head.left()), SEEK_CUR) < 0) {
+      return {.error = kInvalidFunction};
+    }
+    head = Head{};
+  }
   const off_t at = ::lseek(fd, offset, whence);
   if (at < 0) return {.error = kInvalidFunction};
   return {.value = static_cast<std::uint32_t>(at)};
@@ -395,6 +426,7 @@ std::uint16_t HostDosFiles::close(std::uint16_t handle) {
   if (fd < 0) return dos::kInvalidHandle;
   ::close(fd);
   slot(handle) = -1;
+  heads_[handle - kFirstHandle] = Head{};
   return dos::kOk;
 }
 
@@ -548,6 +580,12 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
          .size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
   }
   if (search.found.empty()) return {.error = dos::kNoMoreFiles};
+  // A scan reads every file it finds: their first reads go ahead at once.
+  if (context.names_only && read_ahead_threads_ > 0 && (attribute & dos::kDirectory) == 0 &&
+      search.found.size() >= kReadAheadFrom) {
+    search.ahead = std::make_unique<ReadAhead>(directory, search.host_names, kReadAheadBytes,
+                                               read_ahead_threads_);
+  }
 
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
   if (++last_search_ == 0) ++last_search_;

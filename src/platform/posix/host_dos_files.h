@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/posix/dos_path.h"
+#include "platform/posix/read_ahead.h"
 
 namespace kumo::platform::posix {
 
@@ -34,8 +36,12 @@ class HostDosFiles final : public platform::DosFiles {
   static constexpr std::uint16_t kFirstHandle = 5;
   static constexpr std::size_t kMaxHandles = 64;
 
+  // How many threads read a scan's files ahead; 0 reads each when opened.
+  static constexpr unsigned kReadAheadThreads = 4;
+
   explicit HostDosFiles(const DriveMap& drives = {},
-                        std::chrono::nanoseconds settle = DosNames::kSettle);
+                        std::chrono::nanoseconds settle = DosNames::kSettle,
+                        unsigned read_ahead_threads = kReadAheadThreads);
   ~HostDosFiles() override;
   HostDosFiles(const HostDosFiles&) = delete;
   HostDosFiles& operator=(const HostDosFiles&) = delete;
@@ -97,6 +103,15 @@ class HostDosFiles final : public platform::DosFiles {
     // still open from the directory it listed.
     std::string directory;
     Descriptor opened;
+    // The first bytes of its files, read ahead for a scan; gone before the
+    // directory it reads from.
+    std::unique_ptr<ReadAhead> ahead{};
+  };
+  // What a read of a handle gives first: the bytes read ahead of its open.
+  struct Head {
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    std::size_t left() const { return bytes.size() - at; }
   };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, bool only_new);
   // Whether this process may not write a file of this status; mount_read_only
@@ -112,8 +127,8 @@ class HostDosFiles final : public platform::DosFiles {
   // Opens the regular file at the host path in direct_ for reading, from the
   // directory of a search when one holds it; last_at is where its last
   // component begins. -1: not by this path (the walk tells why); -2: not a
-  // regular file.
-  int open_for_reading(std::size_t last_at) const;
+  // regular file. A file a search read ahead comes with its first bytes.
+  int open_for_reading(std::size_t last_at, Head& head);
 
   DosPaths paths_;
   std::string direct_;  // the host path of an open, kept for its capacity
@@ -122,8 +137,10 @@ class HostDosFiles final : public platform::DosFiles {
   std::vector<gid_t> groups_;
   // The host descriptor of each handle from kFirstHandle on; -1 when free.
   std::array<int, kMaxHandles> handles_;
+  std::array<Head, kMaxHandles> heads_;
   std::map<std::uint32_t, Search> searches_;
   std::uint32_t last_search_ = 0;
+  unsigned read_ahead_threads_;
 };
 
 }  // namespace kumo::platform::posix

@@ -570,3 +570,67 @@ TEST_F(HostDosLinks, CreateNeverWritesThroughALink) {
 
 }  // namespace
 }  // namespace kumo::platform::posix
+
+namespace kumo::platform::posix {
+namespace {
+
+class HostDosReadAhead : public HostDosFilesTest {};
+
+// What a scan reads of every file it finds, with the first reads done ahead
+// by threads and with none: the same bytes in the same order, whatever the
+// files hold and however the reads are cut.
+TEST_F(HostDosReadAhead, GivesTheBytesOfReadsMadeOneByOne) {
+  std::vector<std::string> contents = {"",
+                                       "rem a\r\n",
+                                       std::string(511, 'x'),
+                                       std::string(512, 'y'),
+                                       std::string(513, 'z'),
+                                       std::string(3000, 'w') + "\r\nrem second\r\n"};
+  for (int i = 0; i < 40; ++i) contents.push_back("rem file " + std::to_string(i) + "\r\n");
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    put("F" + std::to_string(100 + i) + ".BAT", contents[i]);
+  }
+  // What a reader sees: reads of these sizes in turn, steps back, and the
+  // rest.
+  const auto read_through = [](HostDosFiles& files) {
+    std::vector<std::string> seen;
+    dos::FindContext search{.names_only = true};
+    for (auto found = files.find_first("A:\\*.BAT", 0, search); found.ok();
+         found = files.find_next(search)) {
+      const auto handle = files.open("A:\\" + found.value.name, dos::kRead);
+      std::string bytes = found.value.name + ":";
+      if (!handle.ok()) {
+        seen.push_back(bytes + "error");
+        continue;
+      }
+      std::array<std::uint8_t, 512> buffer{};
+      // A step back from within the bytes read ahead, and one from past them.
+      for (const std::size_t size : {100u, 0u, 512u, 100u, 0u}) {
+        if (size == 0) {
+          const auto at = files.seek(handle.value, -3, dos::kFromCurrent);
+          bytes += "@" + std::to_string(at.ok() ? at.value : 99999) + '|';
+          continue;
+        }
+        const auto got = files.read(handle.value, std::span(buffer).first(size));
+        if (!got.ok()) break;
+        bytes.append(buffer.begin(), buffer.begin() + got.value);
+        bytes += '|';
+      }
+      for (auto got = files.read(handle.value, buffer); got.ok() && got.value > 0;
+           got = files.read(handle.value, buffer)) {
+        bytes.append(buffer.begin(), buffer.begin() + got.value);
+      }
+      EXPECT_EQ(files.close(handle.value), dos::kOk);
+      seen.push_back(bytes);
+    }
+    return seen;
+  };
+  HostDosFiles ahead(drives(), DosNames::kSettle, 4);
+  HostDosFiles one_by_one(drives(), DosNames::kSettle, 0);
+  const auto expected = read_through(one_by_one);
+  ASSERT_EQ(expected.size(), contents.size());
+  EXPECT_EQ(read_through(ahead), expected);
+}
+
+}  // namespace
+}  // namespace kumo::platform::posix

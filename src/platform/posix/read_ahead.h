@@ -1,0 +1,60 @@
+#pragma once
+// The first bytes of a search's files, read by a few threads ahead of the
+// one that takes them in order: a scan that opens and reads each file it
+// found then waits for no system call of its own. The files are opened and
+// read as the open would, from the directory searched; a file taken gets
+// its descriptor, positioned after the bytes read.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kumo::platform::posix {
+
+class ReadAhead {
+ public:
+  struct File {
+    int fd = -1;                     // open for reading, or -1
+    int error = 0;                   // errno of the open or the read
+    std::vector<std::uint8_t> head;  // the first bytes, up to head_bytes
+  };
+
+  // directory_fd is borrowed and must outlive this object. Reads at most
+  // `window` files past the last one taken, so a scan that stops early
+  // leaves the rest unread.
+  ReadAhead(int directory_fd, std::vector<std::string> names, std::size_t head_bytes,
+            unsigned threads, std::size_t window = 64);
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The i-th file once read; the files before it that were never taken are
+  // dropped. nullopt for a file taken already or passed over.
+  std::optional<File> take(std::size_t i);
+
+ private:
+  enum class State : std::uint8_t { waiting, reading, done, gone };
+  void work();
+  File read_one(const std::string& name) const;
+
+  const int directory_;
+  const std::vector<std::string> names_;
+  const std::size_t head_bytes_;
+  const std::size_t window_;
+  std::vector<File> files_;
+  std::vector<State> states_;
+  std::size_t next_claim_ = 0;  // the first file no thread has taken up
+  std::size_t taken_ = 0;       // files before this one are the caller's or gone
+  bool caller_waits_ = false;   // take() waits for a file: a worker must wake it
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable work_ready_;  // a worker may claim again
+  std::condition_variable file_ready_;  // a file is done
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace kumo::platform::posix
