@@ -71,6 +71,22 @@ bool names_nothing(std::string_view component) {
   return false;
 }
 
+// The 8.3 form a directory's entry has of its own, known without listing
+// the directory: an entry takes it unless one before it in host name order
+// has the same form, and the one most likely there, the form itself written
+// in capitals, is a single status away.
+std::optional<std::string> own_short_form(const std::filesystem::path& directory,
+                                          const std::string& host_name) {
+  const auto sjis = utf8_to_cp932(host_name);
+  if (!sjis) return std::nullopt;
+  auto form = short_form(*sjis);
+  if (!form || *form == host_name) return form;
+  const auto capitals = cp932_to_utf8(*form);
+  struct stat st {};
+  if (!capitals || ::lstat((directory / *capitals).c_str(), &st) == 0) return std::nullopt;
+  return form;
+}
+
 }  // namespace
 
 DosPaths::DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle) : names_(settle) {
@@ -292,6 +308,12 @@ dos::Result<std::string> DosPaths::current_directory() {
   std::string out{static_cast<char>('A' + current_drive_), ':', '\\'};
   std::filesystem::path directory = *roots_[current_drive_];
   for (std::size_t i = 0; i < current_.size(); ++i) {
+    if (auto own = own_short_form(directory, current_[i])) {
+      if (i > 0) out += '\\';
+      out += *own;
+      directory /= current_[i];
+      continue;
+    }
     const auto* entries = names_.entries(directory);
     if (entries == nullptr) return {.error = dos::kPathNotFound};
     const DosEntry* entry = nullptr;

@@ -114,6 +114,16 @@ TEST_F(HostDosPath, CurrentDirectoryShowsDosNames) {
   EXPECT_EQ(DosPaths(drives("A:\\")).current_directory().value, "A:\\");
   EXPECT_EQ(DosPaths(drives("A:\\\x83\x5c\x83\x74\x83\x67")).current_directory().value,
             "A:\\\x83\x5c\x83\x74\x83\x67");
+
+  // Spelled without listing a parent where the name is its own 8.3 form;
+  // beside its capitals, the capitals hold that form and it takes an alias.
+  std::filesystem::create_directories(root_ / "tmp");
+  DosPaths own(drives("A:\\tmp"));
+  EXPECT_EQ(own.current_directory().value, "A:\\TMP");
+  EXPECT_EQ(own.names().directory_reads(), 0u);
+  std::filesystem::create_directories(root_ / "TMP");
+  EXPECT_EQ(DosPaths(drives("A:\\tmp")).current_directory().value,
+            "A:\\" + alias_name("tmp", "tmp"));
 }
 
 TEST_F(HostDosPath, CurrentDirectoryFromTheHostsWorkingDirectory) {
