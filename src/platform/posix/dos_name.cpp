@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,22 @@ std::optional<std::string> convert(const char* to, const char* from, std::string
   if (done == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
   out.resize(out.size() - out_left);
   return out;
+}
+
+// File systems whose times come from the kernel's clock to the nanosecond.
+bool fine_times(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x01021994:  // tmpfs
+    case 0x9123683E:  // btrfs
+    case 0x58465342:  // xfs
+    case 0x794C7630:  // overlayfs
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::int64_t nanoseconds_of(const timespec& at) {
@@ -113,12 +130,14 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
     }
     read.push_back(std::move(entry));
   }
+  const bool fine = fine_times(dirfd(dir));
   ::closedir(dir);
 
+  const std::int64_t settle = fine ? fine_settle_.count() : settle_.count();
   Listing listing{.entries = {},
                   .read_order = {},
                   .version = version_of(st),
-                  .settled = nanoseconds_of(st.st_ctim) + settle_.count() < nanoseconds_of(now)};
+                  .settled = nanoseconds_of(st.st_ctim) + settle < nanoseconds_of(now)};
   // The same names in the same order as last time: the same DOS names, which
   // depend on the names alone.
   if (kept != listings_.end() && same_names(read, kept->second)) {

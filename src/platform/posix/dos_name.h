@@ -2,6 +2,7 @@
 // How the names of host directories look to DOS: the upper-case 8.3 name in
 // Shift_JIS when a name has one, else its alias (platform/short_names.h).
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -30,7 +31,7 @@ struct DosEntry {
   std::string dos_name{};             // 8.3, Shift_JIS, upper case
   std::optional<std::string> sjis{};  // the host name in code page 932, when it converts
   bool directory = false;
-  bool other = false;  // neither a directory nor a regular file (a FIFO, a socket, a device)
+  bool other = false;    // neither a directory nor a regular file (a FIFO, a socket, a device)
   bool aliased = false;  // dos_name is an alias, not the name's own 8.3 form
 };
 
@@ -46,13 +47,19 @@ struct DosEntry {
 // while the directory is the same inode with the same modification and change
 // times, and only when it had stood unchanged for `settle` before it was read:
 // a change within the same tick of the file system's clock (or its coarser
-// granularity) could otherwise leave both times as they were.
+// granularity) could otherwise leave both times as they were. File systems
+// known to keep times to the nanosecond from the kernel's clock need only
+// `fine_settle`, longer than that clock's tick.
 class DosNames {
  public:
   // Longer than the coarsest file times a host keeps (2 s on FAT).
   static constexpr std::chrono::nanoseconds kSettle = std::chrono::seconds(3);
+  // Longer than the kernel's coarse clock tick (at most 10 ms).
+  static constexpr std::chrono::nanoseconds kFineSettle = std::chrono::milliseconds(25);
 
-  explicit DosNames(std::chrono::nanoseconds settle = kSettle) : settle_(settle) {}
+  explicit DosNames(std::chrono::nanoseconds settle = kSettle,
+                    std::chrono::nanoseconds fine_settle = kFineSettle)
+      : settle_(settle), fine_settle_(std::min(settle, fine_settle)) {}
 
   // The entries of a host directory (without "." and ".."), sorted by host
   // name bytes, with their DOS names, read afresh; nullopt when it cannot be
@@ -107,6 +114,7 @@ class DosNames {
   static bool same_names(const std::vector<DosEntry>& read, const Listing& before);
 
   std::chrono::nanoseconds settle_;
+  std::chrono::nanoseconds fine_settle_;
   // Host directory -> its last listing.
   std::map<std::string, Listing> listings_;
   std::size_t directory_reads_ = 0;

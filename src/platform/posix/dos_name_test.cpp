@@ -319,7 +319,7 @@ TEST_F(HostDosNames, AListingOfADirectoryJustChangedIsReadAgain) {
   // Changed within the last moments, a directory may change again within the
   // same tick of its clock, leaving its times as they were: nothing is kept.
   touch("a.bat");
-  DosNames names;
+  DosNames names(DosNames::kSettle, DosNames::kSettle);  // on any file system
   EXPECT_EQ(host_names(names.entries(dir_)).size(), 1u);
   touch("b.bat");
   EXPECT_EQ(host_names(names.entries(dir_)), (std::vector<std::string>{"a.bat", "b.bat"}));

@@ -520,8 +520,9 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   searches_.erase(context.id);
   const Location at = paths_.locate(pattern);
   if (at.error != dos::kOk) return {.error = at.error};
-  // A search lists afresh: it is a snapshot of the directory as it is now.
-  const std::vector<DosEntry>* entries = paths_.names().entries(at.directory, true);
+  // A search is a snapshot of the directory as it is now: a listing kept
+  // only while the directory shows no change since is that.
+  const std::vector<DosEntry>* entries = paths_.names().entries(at.directory);
   if (entries == nullptr) return {.error = dos::kPathNotFound};
   Search search{
       .found = {},
