@@ -50,7 +50,11 @@ class Tree {
 
 bool inside(const std::filesystem::path& root, const std::filesystem::path& path) {
   const std::string r = root.string();
-  const std::string p = std::filesystem::weakly_canonical(path).string();
+  // A path too long for the host to resolve is still judged by its components.
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  if (error) resolved = path.lexically_normal();
+  const std::string p = resolved.string();
   return p.compare(0, r.size(), r) == 0 && (p.size() == r.size() || p[r.size()] == '/');
 }
 
