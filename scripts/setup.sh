@@ -3,8 +3,9 @@
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 
+# clang-14 and its runtime libraries (libFuzzer among them) build the fuzz targets.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev libsdl2-dev tmux wine)
+          libvterm-dev libsdl2-dev tmux wine clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

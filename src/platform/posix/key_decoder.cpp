@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -47,7 +48,10 @@ namespace {
 using Events = std::vector<KeyEvent>;
 
 constexpr char kEsc = '\x1b';
-// Longer sequences are garbage; dropping them keeps `pending` bounded.
+// A sequence whose final byte is not among its first kMaxSequence bytes is
+// garbage: exactly those bytes are dropped and what follows is read anew, so
+// that `pending` stays bounded and the cut falls in the same place however
+// the bytes were split into reads.
 constexpr std::size_t kMaxSequence = 64;
 
 std::uint8_t byte_at(std::string_view s, std::size_t i) {
@@ -351,14 +355,18 @@ std::size_t decode_sequence(std::string_view buf, std::size_t pos, bool flush, E
     if (c >= 'A' && c <= 'E') out.push_back(named_key(function_key(c - 'A' + 1), 0));
     return i + 2 - pos;
   }
+  // Never look past the limit: whether more bytes have arrived must not
+  // change where the sequence ends.
+  const std::size_t end = std::min(buf.size(), pos + kMaxSequence);
   const std::size_t params_start = i;
-  while (i < buf.size() && byte_at(buf, i) >= 0x30 && byte_at(buf, i) <= 0x3F) ++i;
+  while (i < end && byte_at(buf, i) >= 0x30 && byte_at(buf, i) <= 0x3F) ++i;
   const std::size_t params_end = i;
-  while (i < buf.size() && byte_at(buf, i) >= 0x20 && byte_at(buf, i) <= 0x2F) ++i;
+  while (i < end && byte_at(buf, i) >= 0x20 && byte_at(buf, i) <= 0x2F) ++i;
+  if (i == pos + kMaxSequence) return kMaxSequence;  // broken at the limit
   if (i >= buf.size()) {
-    if (!flush && i - pos <= kMaxSequence) return 0;
+    if (!flush) return 0;
     // ESC [ or ESC O alone: the user typed Alt+[ or Alt+O.
-    if (flush && i == pos + 2) add_ascii(buf[pos + 1], kGrphKey, out);
+    if (i == pos + 2) add_ascii(buf[pos + 1], kGrphKey, out);
     return i - pos;
   }
   const auto final = byte_at(buf, i);

@@ -401,8 +401,6 @@ TEST(KeyDecoderBroken, SequencesAreDroppedAndDecodingGoesOn) {
       {"\x1b[5z", {}},
       {"\x1b[5zq", {key(0x1071, 0, "q")}},
       {"\x1b[1;2:3Aq", {key(0x1071, 0, "q")}},
-      {"\x1b[" + std::string(70, '1') + "~q", {key(0x1071, 0, "q")}},
-      {"\x1b[" + std::string(70, '1'), {}},  // too long to wait for
       {"\x1b[99999999999999u", {}},
   });
 }
@@ -433,6 +431,52 @@ TEST(KeyDecoderSplit, AtEveryByte) {
       }
     }
     EXPECT_EQ(got, whole) << shown(seq) << " byte by byte";
+  }
+}
+
+// The keys that typing these ASCII characters gives, one after another.
+Events typed(std::string_view text) {
+  Events events;
+  for (const char c : text) {
+    for (KeyEvent& e : decode(std::string(1, c))) events.push_back(e);
+  }
+  return events;
+}
+
+// A sequence with no final byte among its first 64 bytes is broken there:
+// those bytes are dropped and the rest is read as typed, the same in one
+// read, byte by byte and cut anywhere into two reads.
+TEST(KeyDecoderSplit, ALongBrokenSequenceEndsAtTheSameByteHoweverItIsRead) {
+  const std::string broken_ss3 = "\x1bO" + std::string(7, ';') + std::string(55, '"');
+  const std::string broken_csi = "\x1b[" + std::string(62, '1');
+  const Case cases[] = {
+      {broken_ss3 + "\"\"", typed("\"\"")},
+      {broken_csi + "~q", typed("~q")},
+      // Digits, blanks and punctuation would continue a sequence; past the
+      // cut they are typed text.
+      {broken_ss3 + "12 34, 56; (78) -- 90 ##### \"a quote\" and more text!",
+       typed("12 34, 56; (78) -- 90 ##### \"a quote\" and more text!")},
+      {broken_csi + broken_csi + "5", typed("5")},
+      // Ending on its 64th byte, a sequence is still a key.
+      {"\x1b[" + std::string(60, '0') + "1~", {kHome}},
+      // ESC ESC before a broken sequence: the first ESC is a key of its own.
+      {"\x1b" + broken_csi + "x", {kEsc, key(0x2A78, 0, "x")}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.events) << shown(c.bytes) << " in one read";
+    KeyDecoder bytewise;
+    Events got;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+      for (KeyEvent& e : decode_keys(bytewise, c.bytes.substr(i, 1), 100)) got.push_back(e);
+    }
+    EXPECT_EQ(got, c.events) << shown(c.bytes) << " byte by byte";
+    EXPECT_EQ(bytewise.pending, "") << shown(c.bytes) << " byte by byte";
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      got = decode_keys(decoder, c.bytes.substr(0, cut), 100);
+      for (KeyEvent& e : decode_keys(decoder, c.bytes.substr(cut), 100)) got.push_back(e);
+      EXPECT_EQ(got, c.events) << shown(c.bytes) << " cut " << cut;
+    }
   }
 }
 
