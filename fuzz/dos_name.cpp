@@ -3,6 +3,7 @@
 // the pattern matched name by name.
 
 #include "platform/posix/dos_name.h"
+#include "platform/short_names.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,12 +13,13 @@
 #include "fuzz_check.h"
 
 using kumo::fuzz::check;
+using namespace kumo::platform;
 using namespace kumo::platform::posix;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::string pattern = input.ConsumeRandomLengthString(16);
-  const auto alias_number = input.ConsumeIntegralInRange<unsigned>(1, 999999);
+  const auto attempt = input.ConsumeIntegralInRange<unsigned>(0, 999999);
   const std::string name = input.ConsumeRemainingBytesAsString();
 
   check(dos_upper(name).size() == name.size(), "upper case keeps the length");
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(short_name->size() <= 12, "an 8.3 form fits 8.3");
     check(short_form(*short_name) == short_name, "an 8.3 form is its own 8.3 form");
   }
-  const std::string alias = alias_name(name, sjis, alias_number);
+  const std::string alias = alias_name(name, sjis, attempt);
   check(alias.size() <= 12, "an alias fits 8.3");
   check(short_form(alias) == alias, "an alias is an 8.3 name");
 

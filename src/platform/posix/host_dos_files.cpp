@@ -32,6 +32,17 @@ constexpr std::size_t kMaxTransfer = 0xFFFF;
 // many as a text reader asks of its first read.
 constexpr std::size_t kReadAheadFrom = 16;
 constexpr std::size_t kReadAheadBytes = 512;
+// A DOS path as compared: upper case, '\\' between components ('/' is never
+// the second byte of a pair).
+std::string dos_key(std::string_view path) {
+  std::string key = dos_upper(path);
+  std::replace(key.begin(), key.end(), '/', '\\');
+  return key;
+}
+
+// O_NONBLOCK so that a FIFO cannot hold the open; regular files, all that
+// stay open, ignore it.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::uint16_t from_errno(int error) {
   switch (error) {
@@ -227,21 +238,9 @@ int HostDosFiles::descriptor(std::uint16_t handle) const {
   return handles_[handle - kFirstHandle];
 }
 
-int HostDosFiles::open_for_reading(std::size_t last_at, Head& head) {
-  // O_NONBLOCK so that a FIFO cannot hold the open; regular files, all that
-  // stay open, ignore it.
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const std::string_view directory = std::string_view(direct_).substr(0, last_at - 1);
-  const std::string_view name = std::string_view(direct_).substr(last_at);
-  Search* from = nullptr;
-  for (auto it = searches_.rbegin(); it != searches_.rend() && from == nullptr; ++it) {
-    if (it->second.opened.get() >= 0 && it->second.directory == directory) from = &it->second;
-  }
-  const bool just_found = from != nullptr && from->next > 0 &&
-                          from->host_names[from->next - 1] == name &&
-                          (from->found[from->next - 1].attribute & dos::kDirectory) == 0;
-  if (just_found && from->ahead) {
-    if (auto file = from->ahead->take(from->next - 1); file && file->fd >= 0) {
+int HostDosFiles::open_last_found(Search& search, Head& head) {
+  if (search.ahead) {
+    if (auto file = search.ahead->take(search.next - 1); file && file->fd >= 0) {
       if (file->error == 0) {
         head = {.bytes = std::move(file->head), .at = 0};
         return file->fd;
@@ -250,13 +249,42 @@ int HostDosFiles::open_for_reading(std::size_t last_at, Head& head) {
       ::close(file->fd);
     }
   }
-  const int fd = from != nullptr ? ::openat(from->opened.get(), direct_.c_str() + last_at, kFlags)
-                                 : ::open(direct_.c_str(), kFlags);
+  // The file the search has just shown as a regular file needs no status:
+  // should it have turned into something else since, its read says so.
+  return ::openat(search.opened.get(), search.host_names[search.next - 1].c_str(), kReadFlags);
+}
+
+HostDosFiles::Search* HostDosFiles::search_that_found(std::string_view path) {
+  const std::string wanted = dos_key(path);
+  for (auto it = searches_.rbegin(); it != searches_.rend(); ++it) {
+    Search& search = it->second;
+    if (search.next == 0 || search.opened.get() < 0 || search.dos_directory.empty()) continue;
+    if ((search.found[search.next - 1].attribute & dos::kDirectory) != 0) continue;
+    const std::string_view name = search.found[search.next - 1].name;
+    if (wanted.size() == search.dos_directory.size() + name.size() &&
+        wanted.starts_with(search.dos_directory) && wanted.ends_with(name)) {
+      return &search;
+    }
+  }
+  return nullptr;
+}
+
+int HostDosFiles::open_for_reading(std::size_t last_at, Head& head) {
+  const std::string_view directory = std::string_view(direct_).substr(0, last_at - 1);
+  const std::string_view name = std::string_view(direct_).substr(last_at);
+  Search* from = nullptr;
+  for (auto it = searches_.rbegin(); it != searches_.rend() && from == nullptr; ++it) {
+    if (it->second.opened.get() >= 0 && it->second.directory == directory) from = &it->second;
+  }
+  if (from != nullptr && from->next > 0 && from->host_names[from->next - 1] == name &&
+      (from->found[from->next - 1].attribute & dos::kDirectory) == 0) {
+    const int fd = open_last_found(*from, head);
+    return fd >= 0 ? fd : -1;
+  }
+  const int fd = from != nullptr
+                     ? ::openat(from->opened.get(), direct_.c_str() + last_at, kReadFlags)
+                     : ::open(direct_.c_str(), kReadFlags);
   if (fd < 0) return -1;
-  // The file a search has just shown as a regular file (a scan reads each
-  // one it finds) needs no status: should it have turned into something
-  // else since, its read says so.
-  if (just_found) return fd;
   struct stat st {};
   const bool status = ::fstat(fd, &st) == 0;
   if (status && S_ISREG(st.st_mode)) return fd;
@@ -268,6 +296,18 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
   const std::uint8_t access = mode & 0x07;  // sharing and inheritance bits mean nothing here
   if (access > dos::kReadWrite) return {.error = kInvalidAccess};
   const auto handle = free_handle();
+  // Reading the file a search has just found (a scan reads each one), named
+  // as the search showed it: from the directory it searched.
+  if (access == dos::kRead && handle) {
+    if (Search* search = search_that_found(path)) {
+      Head head;
+      if (const int fd = open_last_found(*search, head); fd >= 0) {
+        slot(*handle) = fd;
+        heads_[*handle - kFirstHandle] = std::move(head);
+        return {.value = *handle};
+      }
+    }
+  }
   // Reading a file named by its host names, the common case: one open and a
   // check that it is a regular file.
   if (access == dos::kRead && handle) {
@@ -507,7 +547,8 @@ std::uint16_t HostDosFiles::rename(std::string_view from, std::string_view to) {
 
 dos::FindData HostDosFiles::take(std::uint32_t search) {
   auto it = searches_.find(search);
-  dos::FindData data = std::move(it->second.found[it->second.next++]);
+  // Copied: the name stays, so that the open that follows can be told by it.
+  dos::FindData data = it->second.found[it->second.next++];
   // A search is dropped as soon as it has nothing left, so that searches
   // nobody continues (a lookup of one file) hold nothing.
   if (it->second.next == it->second.found.size()) searches_.erase(it);
@@ -529,7 +570,9 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
       .host_names = {},
       .next = 0,
       .directory = at.directory.string(),
-      .opened = Descriptor(::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))};
+      .dos_directory = dos_key(pattern.substr(0, pattern.size() - at.last.size())),
+      .opened = Descriptor(::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      .ahead = {}};
   const int directory = search.opened.get();
   if (directory < 0) return {.error = dos::kPathNotFound};
   if (search.directory.ends_with('/')) search.directory.pop_back();

@@ -102,6 +102,9 @@ class HostDosFiles final : public platform::DosFiles {
     // which may move it; moved by another process, the files of the search
     // still open from the directory it listed.
     std::string directory;
+    // The pattern's directory as given, upper case with '\\' separators:
+    // the DOS path of its files up to their names.
+    std::string dos_directory;
     Descriptor opened;
     // The first bytes of its files, read ahead for a scan; gone before the
     // directory it reads from.
@@ -129,6 +132,10 @@ class HostDosFiles final : public platform::DosFiles {
   // component begins. -1: not by this path (the walk tells why); -2: not a
   // regular file. A file a search read ahead comes with its first bytes.
   int open_for_reading(std::size_t last_at, Head& head);
+  // The search whose last file the DOS path names as the search showed it.
+  Search* search_that_found(std::string_view path);
+  // Opens that file from the search's directory: -1 when it cannot.
+  int open_last_found(Search& search, Head& head);
 
   DosPaths paths_;
   std::string direct_;  // the host path of an open, kept for its capacity
