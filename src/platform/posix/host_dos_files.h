@@ -37,7 +37,8 @@ class HostDosFiles final : public platform::DosFiles {
   static constexpr std::size_t kMaxHandles = 64;
 
   // How many threads read a scan's files ahead; 0 reads each when opened.
-  static constexpr unsigned kReadAheadThreads = 4;
+  // Two beat one and four on two cores: with the taker they keep both busy.
+  static constexpr unsigned kReadAheadThreads = 2;
 
   explicit HostDosFiles(const DriveMap& drives = {},
                         std::chrono::nanoseconds settle = DosNames::kSettle,

@@ -27,7 +27,8 @@ ReadAhead::ReadAhead(int directory_fd, std::vector<std::string> names, std::size
       head_bytes_(head_bytes),
       window_(window == 0 ? 1 : window),
       files_(names_.size()),
-      states_(names_.size(), State::waiting) {
+      states_(std::make_unique<std::atomic<std::uint8_t>[]>(names_.size())) {
+  for (std::size_t i = 0; i < names_.size(); ++i) states_[i].store(kWaiting);
   // Signals stay the main thread's: the terminal's restore and the resize
   // wake-up happen there.
   sigset_t all, before;
@@ -38,11 +39,10 @@ ReadAhead::ReadAhead(int directory_fd, std::vector<std::string> names, std::size
 }
 
 ReadAhead::~ReadAhead() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  work_ready_.notify_all();
+  stopping_.store(true);
+  // A worker held back by the window waits on taken_.
+  taken_.fetch_add(window_ + names_.size());
+  taken_.notify_all();
   for (auto& t : threads_) t.join();
   for (auto& file : files_) close_file(file);
 }
@@ -55,68 +55,56 @@ ReadAhead::File ReadAhead::read_one(const std::string& name) const {
     return file;
   }
   file.head.resize(head_bytes_);
-  std::size_t have = 0;
-  while (have < head_bytes_) {
-    const ssize_t got = ::read(file.fd, file.head.data() + have, head_bytes_ - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      file.error = errno;
-      break;
-    }
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-    // One read is what the open's first read would have given; a short one
-    // leaves the rest to the caller's next read.
-    break;
-  }
-  file.head.resize(have);
+  ssize_t got = -1;
+  // One read, as the caller's own first read would have been; a short one
+  // leaves the rest to its next read.
+  do {
+    got = ::read(file.fd, file.head.data(), head_bytes_);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) file.error = errno;
+  file.head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return file;
 }
 
 void ReadAhead::work() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    work_ready_.wait(lock, [this] {
-      return stopping_ || (next_claim_ < names_.size() && next_claim_ < taken_ + window_);
-    });
-    if (stopping_) return;
-    const std::size_t i = next_claim_++;
-    if (states_[i] == State::gone) continue;
-    states_[i] = State::reading;
-    lock.unlock();
+    const std::size_t i = next_claim_.fetch_add(1);
+    if (i >= names_.size() || stopping_.load()) return;
+    for (std::size_t taken = taken_.load(); i >= taken + window_; taken = taken_.load()) {
+      taken_.wait(taken);
+      if (stopping_.load()) return;
+    }
+    if (states_[i].load() != kWaiting) continue;
     File file = read_one(names_[i]);
-    lock.lock();
     files_[i] = std::move(file);
-    if (states_[i] == State::gone) close_file(files_[i]);
-    states_[i] = states_[i] == State::gone ? State::gone : State::done;
-    // Most files are done before they are asked for: no wake-up for those.
-    if (caller_waits_) file_ready_.notify_all();
+    std::uint8_t waiting = kWaiting;
+    if (!states_[i].compare_exchange_strong(waiting, kDone)) {
+      close_file(files_[i]);  // passed over while it was read
+      continue;
+    }
+    states_[i].notify_one();
+  }
+}
+
+void ReadAhead::drop(std::size_t i) {
+  std::uint8_t state = kWaiting;
+  if (states_[i].compare_exchange_strong(state, kGone)) return;  // its worker closes it
+  if (state == kDone) {
+    states_[i].store(kGone);
+    close_file(files_[i]);
   }
 }
 
 std::optional<ReadAhead::File> ReadAhead::take(std::size_t i) {
-  std::unique_lock lock(mutex_);
-  if (i >= names_.size() || i < taken_) return std::nullopt;
-  // Files passed over are dropped, and their reads no longer wanted.
-  for (std::size_t k = taken_; k < i; ++k) {
-    if (states_[k] == State::done) close_file(files_[k]);
-    // One still reading is closed by its worker.
-    states_[k] = State::gone;
-  }
-  // Only a worker held back by the window needs waking.
-  const bool held_back = next_claim_ == taken_ + window_;
-  taken_ = i + 1;
-  if (held_back) work_ready_.notify_one();
-  if (states_[i] == State::waiting) {
-    // Not claimed yet: the caller's own open is as quick as waiting.
-    states_[i] = State::gone;
-    return std::nullopt;
-  }
-  caller_waits_ = true;
-  file_ready_.wait(lock, [&] { return states_[i] != State::reading; });
-  caller_waits_ = false;
-  if (states_[i] != State::done) return std::nullopt;
-  states_[i] = State::gone;
+  const std::size_t first = taken_.load();
+  if (i >= names_.size() || i < first) return std::nullopt;
+  for (std::size_t k = first; k < i; ++k) drop(k);
+  taken_.store(i + 1);
+  // Only a worker held back by the window waits for this.
+  if (next_claim_.load() >= first + window_) taken_.notify_all();
+  states_[i].wait(kWaiting);
+  if (states_[i].load() != kDone) return std::nullopt;
+  states_[i].store(kGone);
   File file = std::move(files_[i]);
   files_[i] = File{};
   return file;

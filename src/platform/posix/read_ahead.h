@@ -1,13 +1,13 @@
 #pragma once
 // The first bytes of a search's files, read by a few threads ahead of the
 // one that takes them in order: a scan that opens and reads each file it
-// found then waits for no system call of its own. The files are opened and
-// read as the open would, from the directory searched; a file taken gets
-// its descriptor, positioned after the bytes read.
+// found then mostly finds the work done. The files are opened and read as
+// the open would, from the directory searched; a file taken comes with its
+// descriptor, positioned after the bytes read.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,7 +27,7 @@ class ReadAhead {
   // `window` files past the last one taken, so a scan that stops early
   // leaves the rest unread.
   ReadAhead(int directory_fd, std::vector<std::string> names, std::size_t head_bytes,
-            unsigned threads, std::size_t window = 64);
+            unsigned threads, std::size_t window = 128);
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -37,23 +37,22 @@ class ReadAhead {
   std::optional<File> take(std::size_t i);
 
  private:
-  enum class State : std::uint8_t { waiting, reading, done, gone };
+  // Each file's state moves once from waiting, by its worker to done or by
+  // the taker to gone; whoever loses that race leaves the file to the other.
+  enum State : std::uint8_t { kWaiting, kDone, kGone };
   void work();
   File read_one(const std::string& name) const;
+  void drop(std::size_t i);
 
   const int directory_;
   const std::vector<std::string> names_;
   const std::size_t head_bytes_;
   const std::size_t window_;
   std::vector<File> files_;
-  std::vector<State> states_;
-  std::size_t next_claim_ = 0;  // the first file no thread has taken up
-  std::size_t taken_ = 0;       // files before this one are the caller's or gone
-  bool caller_waits_ = false;   // take() waits for a file: a worker must wake it
-  bool stopping_ = false;
-  std::mutex mutex_;
-  std::condition_variable work_ready_;  // a worker may claim again
-  std::condition_variable file_ready_;  // a file is done
+  std::unique_ptr<std::atomic<std::uint8_t>[]> states_;
+  std::atomic<std::size_t> next_claim_{0};  // the first file no worker has taken up
+  std::atomic<std::size_t> taken_{0};       // files before this are the taker's or gone
+  std::atomic<bool> stopping_{false};
   std::vector<std::thread> threads_;
 };
 
