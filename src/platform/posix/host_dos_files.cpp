@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/posix/command_environment.h"
+
 #if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 28)
 #include <linux/fs.h>
 #include <sys/syscall.h>
@@ -566,7 +568,8 @@ std::uint16_t HostDosFiles::exec_overlay(std::string_view program,
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  ::execv(words.front().c_str(), argv.data());
+  const CommandEnvironment environment;
+  ::execve(words.front().c_str(), argv.data(), environment.entries());
   switch (errno) {
     case ENOENT:
     case ENOTDIR:

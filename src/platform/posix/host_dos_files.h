@@ -64,8 +64,9 @@ class HostDosFiles final : public platform::DosFiles {
                                         dos::FindContext& context) override;
   dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
   dos::Result<std::string> current_directory() override;
-  // execv of the program with its arguments in host form (DosPaths::host_word;
-  // the program is translated whatever its first byte). Returns only on failure.
+  // execve of the program with its arguments in host form (DosPaths::host_word;
+  // the program is translated whatever its first byte), in the environment
+  // every command gets (CommandEnvironment). Returns only on failure.
   std::uint16_t exec_overlay(std::string_view program,
                              const std::vector<std::string>& arguments) override;
 

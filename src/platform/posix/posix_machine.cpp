@@ -121,7 +121,7 @@ PosixOptions options_from_environment() {
   PosixOptions o;
   o.block_fd = getenv_or(kBlockFdVariable);
   o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
-  o.drives = getenv_or("LOADER_DRIVES");
+  o.drives = getenv_or(kDrivesVariable);
   return o;
 }
 
@@ -174,7 +174,7 @@ struct PosixMachine::Parts {
     std::vector<std::string> strings;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
       const std::string_view s(*e);
-      if (s.rfind("LOADER_", 0) == 0) continue;  // the loader's own, not the user's
+      if (is_loader_variable(s)) continue;
       strings.push_back(to_dos_text(s));
     }
     std::error_code error;
