@@ -46,6 +46,11 @@ void destroy_loader_block(LoaderBlock& block) {
   block = {};
 }
 
+void store_found_terminal(LoaderBlock& block, const termios& found) {
+  static_assert(sizeof found <= posix::kTerminalBytes);
+  if (block.bytes != nullptr) std::memcpy(block.bytes + posix::kTerminalAt, &found, sizeof found);
+}
+
 std::uint8_t block_status(const LoaderBlock& block) {
   return block.bytes == nullptr ? 0 : block.bytes[0x144];
 }

@@ -13,6 +13,7 @@ class CommandEnvironment {
   CommandEnvironment();
   // For execve: the entries, ended by a null pointer. Valid while this lives.
   char* const* entries() const { return pointers_.data(); }
+  const std::vector<std::string>& strings() const { return strings_; }
 
  private:
   std::vector<std::string> strings_;

@@ -30,5 +30,9 @@ inline constexpr std::size_t kPidAt = 0x1C8;           // 4 bytes, little-endian
 inline constexpr std::size_t kFunctionKeysAt = 0x200;  // 10 × 16 bytes, f·1 first
 inline constexpr std::size_t kStateAreaAt = 0x2C0;
 inline constexpr std::uint16_t kStateAreaBytes = 64;
+// The terminal's modes as the loader found them (a termios): what a
+// selector whose loader is gone puts back, there being nobody else to.
+inline constexpr std::size_t kTerminalAt = 0x300;
+inline constexpr std::size_t kTerminalBytes = kBlockBytes - kTerminalAt;
 
 }  // namespace kumo::platform::posix

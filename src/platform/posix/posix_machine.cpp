@@ -168,6 +168,8 @@ struct PosixMachine::Parts {
       return;
     }
     block = bytes;
+    term.loader = static_cast<pid_t>(pid);
+    std::memcpy(&term.loader_found, block + kTerminalAt, sizeof term.loader_found);
   }
 
   void build_environment() {
