@@ -29,9 +29,11 @@ namespace fs = std::filesystem;
 // Long enough for a loaded machine; every wait ends as soon as what it waits
 // for has happened.
 constexpr auto kBound = std::chrono::seconds(20);
-// Another user for the tests of what one user's processes can reach; the
-// superuser reaches everything.
-constexpr uid_t kTestUser = 65534;
+// The user of the tests of what one user's processes can reach: the
+// superuser reaches everything, so it lends them another (0: stay as is).
+uid_t test_user() {
+  return ::geteuid() == 0 ? 65534 : 0;
+}
 
 fs::path bin_dir() {
   if (const char* dir = std::getenv("KUMO_BIN_DIR")) return dir;
@@ -381,7 +383,8 @@ TEST(LoaderSession, KeysAreNoSignalsUntilTheSelectorIsUpButAreForTheCommand) {
 
 TEST(LoaderSession, NoOtherProcessOfTheUserOpensTheBlock) {
   Scratch scratch;
-  Session s(bin_dir() / "kumo", environment_for(scratch), kTestUser);
+  const uid_t user = test_user();
+  Session s(bin_dir() / "kumo", environment_for(scratch), user);
   ASSERT_GT(s.loader(), 0);
   ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
   const auto selector = s.selector();
@@ -390,8 +393,8 @@ TEST(LoaderSession, NoOtherProcessOfTheUserOpensTheBlock) {
     const auto fd = block_descriptor(holder);
     ASSERT_TRUE(fd) << holder;
     const std::string path = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(*fd);
-    EXPECT_FALSE(opens_as(kTestUser, path)) << path;
-    EXPECT_FALSE(opens_as(kTestUser, "/proc/" + std::to_string(holder) + "/mem")) << holder;
+    EXPECT_FALSE(opens_as(user, path)) << path;
+    EXPECT_FALSE(opens_as(user, "/proc/" + std::to_string(holder) + "/mem")) << holder;
   }
   // The selector still works its block: the quit reaches the loader.
   s.type("q");

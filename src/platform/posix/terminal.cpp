@@ -35,6 +35,7 @@ void restore_terminal() {
     if (n <= 0) break;
     left.remove_prefix(static_cast<std::size_t>(n));
   }
+  // A loader that is gone cannot put back the modes it found: this does.
   const bool loader_left = g_restore.loader != 0 && ::getppid() != g_restore.loader;
   ::tcsetattr(g_restore.in, TCSANOW, loader_left ? &g_restore.loader_found : &g_restore.saved);
 }
@@ -49,9 +50,12 @@ void on_fatal(int sig) {
 }
 
 void on_stop(int) {
+  // The interrupted code goes on after the stop, with its errno.
+  const int error = errno;
   restore_terminal();
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);
+  errno = error;
 }
 
 void on_continue(int) {
