@@ -345,12 +345,15 @@ read line
 )";
 
 // From the words of `stty -a`: "isig", or "-isig" when it is off.
-bool isig_on(const std::string& stty_all) {
+bool mode_on(const std::string& stty_all, std::string_view mode) {
   std::istringstream words(stty_all);
   for (std::string word; words >> word;) {
-    if (word == "isig") return true;
+    if (word == mode) return true;
   }
   return false;
+}
+bool isig_on(const std::string& stty_all) {
+  return mode_on(stty_all, "isig");
 }
 
 TEST(LoaderSession, KeysAreNoSignalsUntilTheSelectorIsUpButAreForTheCommand) {
@@ -376,6 +379,25 @@ TEST(LoaderSession, KeysAreNoSignalsUntilTheSelectorIsUpButAreForTheCommand) {
   EXPECT_FALSE(isig_on(read_text(bin / "start-1")));
   EXPECT_TRUE(isig_on(read_text(bin / "command")));
   EXPECT_EQ(s.modes().c_lflag & kKeyModes, s.found().c_lflag & kKeyModes);
+}
+
+// The direct run's interpreter takes the selector's place: a command like any
+// other, with the terminal as the loader found it.
+TEST(LoaderSession, TheDirectRunGetsTheTerminalAsTheLoaderFoundIt) {
+  Scratch scratch;
+  write_script(scratch.root / "comspec", "#!/bin/sh\nstty -a > \"$HOME/direct\"\n");
+  auto environment = environment_for(scratch);
+  environment.push_back("COMSPEC=" + dos_path(scratch.root / "comspec"));
+  Session s(bin_dir() / "kumo", environment);
+  ASSERT_GT(s.loader(), 0);
+  ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
+  s.type("\x1b[24~");  // F12: CTRL+RETURN, the direct run
+  const auto status = s.wait_loader_end();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+  const std::string seen = read_text(scratch.root / "direct");
+  EXPECT_TRUE(isig_on(seen)) << seen;
+  EXPECT_TRUE(mode_on(seen, "echo")) << seen;
 }
 
 // ---------------------------------------------------------------------------

@@ -438,7 +438,7 @@ struct PosixMachine::Parts {
       // The program takes the selector's place and the terminal with it.
       p.present();
       p.audio.close();
-      leave_terminal(p.term);
+      leave_terminal_for_command(p.term);
       return inner().exec_overlay(program, arguments);
     }
   };

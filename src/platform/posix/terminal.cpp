@@ -132,6 +132,12 @@ void leave_terminal(Terminal& term) {
   term.active = false;
 }
 
+void leave_terminal_for_command(Terminal& term) {
+  if (!term.active) return;
+  leave_terminal(term);
+  if (term.loader != 0) ::tcsetattr(term.in, TCSANOW, &term.loader_found);
+}
+
 TerminalSize terminal_size(const Terminal& term) {
   winsize ws{};
   if (::ioctl(term.out, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return {};

@@ -40,6 +40,9 @@ bool enter_terminal(Terminal& term);
 // Everything back: the modes the selector found while its loader lives
 // (which puts back its own after), else those the loader found.
 void leave_terminal(Terminal& term);
+// As leave_terminal, for a program that takes the selector's place: like
+// every command, it gets the modes the loader found.
+void leave_terminal_for_command(Terminal& term);
 TerminalSize terminal_size(const Terminal& term);
 void write_all(const Terminal& term, std::string_view bytes);
 // True once after the terminal was resized (or continued after a stop).
