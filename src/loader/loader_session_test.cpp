@@ -323,18 +323,23 @@ TEST(LoaderSession, AnEndingSignalEndsTheSelectorAndRestoresTheTerminal) {
 // terminal it starts in and reads a line there, as the keys typed before a
 // selector's raw mode are read; its first start hands a command over, the
 // next one quits.
-constexpr const char* kStandInSelector = R"(#!/bin/sh
+constexpr const char* kStandInSelector = R"sh(#!/bin/sh
 d=$(dirname "$0")
 n=$(ls "$d" | grep -c '^start-')
 stty -a > "$d/start-$n"
-block=/proc/self/fd/$LOADER_BLOCK_FD
+# Bytes into the block at 144h (status, then the tail), through the
+# descriptor itself: nothing may open the block anew.
+put() {
+  perl -e 'open(my $b, "+<&=", $ENV{LOADER_BLOCK_FD}) or exit 1;
+           sysseek($b, 0x144, 0); syswrite($b, $ARGV[0]);' "$1"
+}
 if [ "$n" = 0 ]; then
   read line
-  printf '\002\174/C %s/command\r' "$d" | dd of="$block" bs=1 seek=324 conv=notrunc 2>/dev/null
+  put "$(printf '\002\174/C %s/command\r' "$d")"
 else
-  printf '\001' | dd of="$block" bs=1 seek=324 conv=notrunc 2>/dev/null
+  put "$(printf '\001')"
 fi
-)";
+)sh";
 // The command waits for a line, which a Ctrl-C cuts short.
 constexpr const char* kCommand = R"(#!/bin/sh
 d=$(dirname "$0")
@@ -357,6 +362,7 @@ bool isig_on(const std::string& stty_all) {
 }
 
 TEST(LoaderSession, KeysAreNoSignalsUntilTheSelectorIsUpButAreForTheCommand) {
+  if (::access("/usr/bin/perl", X_OK) != 0) GTEST_SKIP() << "the stand-in selector needs perl";
   Scratch scratch;
   const fs::path bin = scratch.root / "bin";
   fs::create_directory(bin);
