@@ -198,8 +198,8 @@ class Session {
     }
     return true;
   }
-  bool wait_output(std::string_view text) {
-    return wait_until([&] { return output_.find(text) != std::string::npos; });
+  bool wait_output(std::string_view text, std::size_t from = 0) {
+    return wait_until([&] { return output_.find(text, from) != std::string::npos; });
   }
   // The loader's wait status.
   std::optional<int> wait_loader_end() {
@@ -307,7 +307,7 @@ TEST(LoaderSession, AnEndingSignalEndsTheSelectorAndRestoresTheTerminal) {
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig) << *status;
     }
     EXPECT_TRUE(s.wait_until([&] { return ended(*selector); })) << "the selector runs on";
-    EXPECT_TRUE(s.wait_output("\x1b[?1049l")) << "still on the alternate screen";
+    EXPECT_TRUE(s.wait_output("\x1b[?1049l", mark)) << "still on the alternate screen";
     EXPECT_EQ(s.modes().c_lflag & kKeyModes, s.found().c_lflag & kKeyModes);
     EXPECT_EQ(s.modes().c_iflag, s.found().c_iflag);
     EXPECT_EQ(s.modes().c_oflag, s.found().c_oflag);
