@@ -141,9 +141,11 @@ std::int16_t copy_file(core::Selector& sel, std::string_view source, std::string
     return 0;
   }
   // A read-only work copy could be neither extended nor replaced nor deleted
-  // at the next start, so the copy never keeps that bit.
+  // at the next start, so the copy never keeps that bit. The copy is made
+  // anew for this user alone: in a shared TMP, a work copy someone else left
+  // or holds open must never become what the interpreter runs.
   const auto attribute = static_cast<std::uint8_t>(found.value.attribute & ~dos::kReadOnly);
-  const auto out = files.create(destination, attribute);
+  const auto out = files.create_private(destination, attribute);
   if (!out.ok()) {
     files.close(in.value);
     give_back();

@@ -1,6 +1,8 @@
 #include "actions/run_batch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -370,6 +372,79 @@ TEST(RunBatch, FailureGoesBackToTheListOnAScreenRow) {
     EXPECT_EQ(b.work_copy(), std::nullopt);
     EXPECT_EQ(b.sim.memory.live_blocks(), 0u);
     EXPECT_EQ(b.sim.keys_left(), 0u);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The work copy in a TMP that others can write to.
+
+constexpr uid_t kAnotherUser = 65534;
+
+struct WorkCopyCase {
+  const char* name;
+  void (*arrange)(Bench&);
+  bool runs;  // else message 1, nothing handed over, what was there untouched
+};
+
+const WorkCopyCase kWorkCopyCases[] = {
+    {"none there", [](Bench&) {}, true},
+    // Whoever holds the old file (a handle, a hard link) must not see the
+    // new one: it is made anew rather than written into.
+    {"an old copy linked elsewhere",
+     [](Bench& b) {
+       b.sim.files().put("TMP/$KUMO$.BAT", "old");
+       std::filesystem::create_hard_link(b.sim.root() / "TMP/$KUMO$.BAT", b.sim.root() / "held");
+     },
+     true},
+    {"another user's copy",
+     [](Bench& b) {
+       b.sim.files().put("TMP/$KUMO$.BAT", "old");
+       ASSERT_EQ(::chown((b.sim.root() / "TMP/$KUMO$.BAT").c_str(), kAnotherUser, kAnotherUser), 0);
+       ::chmod((b.sim.root() / "TMP/$KUMO$.BAT").c_str(), 0666);
+     },
+     false},
+    // A sticky directory keeps another user from removing a copy of ours:
+    // here a directory we may not write to does the same.
+    {"an old copy that cannot be removed",
+     [](Bench& b) {
+       b.sim.files().put("TMP/$KUMO$.BAT", "old");
+       ::chmod((b.sim.root() / "TMP").c_str(), 0555);
+     },
+     false},
+};
+
+TEST(RunBatch, WorkCopyIsMadeAnewForThisUserAlone) {
+  for (const auto& c : kWorkCopyCases) {
+    SCOPED_TRACE(c.name);
+    // Only the superuser can make another user's file, and only others are
+    // kept from removing what a directory holds.
+    const bool root = ::geteuid() == 0;
+    if ((std::string_view(c.name) == "another user's copy" && !root) ||
+        (std::string_view(c.name) == "an old copy that cannot be removed" && root)) {
+      continue;
+    }
+    Bench b;
+    ::chmod((b.sim.root() / "BAT/HELLO.BAT").c_str(), 0600);
+    c.arrange(b);
+    if (::testing::Test::HasFatalFailure()) return;
+    b.act();
+    ::chmod((b.sim.root() / "TMP").c_str(), 0755);
+    struct stat st {};
+    ASSERT_EQ(::stat((b.sim.root() / "TMP/$KUMO$.BAT").c_str(), &st), 0);
+    if (c.runs) {
+      EXPECT_EQ(b.status(), core::kStatusHandedOver);
+      EXPECT_EQ(b.work_copy(), kHello);
+      EXPECT_EQ(st.st_mode & 07777, 0600u);
+      EXPECT_EQ(st.st_uid, ::geteuid());
+      if (const auto held = b.sim.files().get("held")) {
+        EXPECT_EQ(held, "old");
+      }
+    } else {
+      EXPECT_NE(b.last_row().find(kNoWorkFileUtf8), std::string::npos) << b.last_row();
+      EXPECT_EQ(b.status(), core::kStatusRunning);
+      EXPECT_TRUE(b.tail_untouched());
+      EXPECT_EQ(b.work_copy(), "old");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "loader/loader_block.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,7 +17,11 @@ bool create_loader_block(LoaderBlock& block) {
   // in the selector's child), never the commands it runs.
   const int fd = memfd_create("kumo-loader-block", MFD_CLOEXEC);
   if (fd < 0) return false;
-  if (ftruncate(fd, posix::kBlockBytes) != 0) {
+  // No permission at all: the descriptors the loader and the selector hold
+  // work on, but nobody (the superuser aside) can open the block anew, as
+  // /proc/PID/fd/N would, not even in the moment between a selector's start
+  // and its own PR_SET_DUMPABLE.
+  if (fchmod(fd, 0) != 0 || ftruncate(fd, posix::kBlockBytes) != 0) {
     close(fd);
     return false;
   }
@@ -44,6 +49,11 @@ void destroy_loader_block(LoaderBlock& block) {
   if (block.bytes != nullptr) munmap(block.bytes, block.size);
   if (block.fd >= 0) close(block.fd);
   block = {};
+}
+
+void store_found_terminal(LoaderBlock& block, const termios& found) {
+  static_assert(sizeof found <= posix::kTerminalBytes);
+  if (block.bytes != nullptr) std::memcpy(block.bytes + posix::kTerminalAt, &found, sizeof found);
 }
 
 std::uint8_t block_status(const LoaderBlock& block) {

@@ -2,6 +2,8 @@
 // The loader's block in shared memory, passed to each selector start by an
 // inherited descriptor.
 
+#include <termios.h>
+
 #include <cstdint>
 #include <span>
 
@@ -19,5 +21,7 @@ struct LoaderBlock {
 bool create_loader_block(LoaderBlock& block);
 void destroy_loader_block(LoaderBlock& block);
 std::uint8_t block_status(const LoaderBlock& block);
+// Keeps the terminal's modes as the loader found them for its selectors.
+void store_found_terminal(LoaderBlock& block, const termios& found);
 
 }  // namespace kumo::loader

@@ -2,11 +2,8 @@
 // the selector, runs each command the selector hands over and starts the
 // selector again, until the selector ends without a command.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +15,12 @@
 #include <vector>
 
 #include "loader/command_tail.h"
+#include "loader/foreground_run.h"
 #include "loader/loader_block.h"
+#include "loader/loader_signals.h"
+#include "loader/loader_terminal.h"
 #include "loader/terminal_probe.h"
+#include "platform/posix/command_environment.h"
 #include "platform/posix/dos_path.h"
 #include "platform/posix/loader_protocol.h"
 
@@ -103,111 +104,75 @@ std::string drive_arguments(const posix::DriveMap& drives) {
   return out;
 }
 
-// The terminal as the loader found it; put back whatever a child left.
-struct Terminal {
-  bool tty = isatty(STDIN_FILENO) != 0;
-  termios saved{};
-  Terminal() {
-    if (tty) tcgetattr(STDIN_FILENO, &saved);
+// The command as a foreground program: path translation, the command
+// environment.
+kumo::loader::ForegroundProgram command_program(const kumo::loader::HandedCommand& command,
+                                                posix::DosPaths& paths,
+                                                const std::vector<std::string>& environment) {
+  kumo::loader::ForegroundProgram program{.argv = {}, .environment = environment};
+  if (command.shell) {
+    const char* shell = std::getenv("SHELL");
+    program.argv = {(shell != nullptr && *shell != '\0') ? shell : "/bin/sh", "-i"};
+  } else {
+    for (const auto& w : command.words) program.argv.push_back(paths.host_word(w));
+    program.search_path = true;
   }
-  void restore() const {
-    if (!tty) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    // Main screen, cursor shown, attributes and key modes back to normal.
-    static constexpr char kReset[] = "\x1b[?1049l\x1b[?25h\x1b[0m\x1b[0 q\x1b[<u\x1b[>4;0m";
-    (void)!write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-  }
-  void wait_key() const {
-    std::fputs("Hit any key!", stdout);
-    std::fflush(stdout);
-    if (tty) {
-      termios raw = saved;
-      raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
-    char c;
-    (void)!read(STDIN_FILENO, &c, 1);
-    restore();
-    std::fputs("\n", stdout);
-  }
-};
-
-// Runs a program in the foreground and waits for it; -1 when it could not start.
-int run_child(const std::vector<std::string>& argv, bool search_path, const Terminal& term,
-              const std::vector<std::string>& extra_env = {}, int inherit_fd = -1) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(report[0]);
-    close(report[1]);
-    return -1;
-  }
-  if (pid == 0) {
-    close(report[0]);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    for (const auto& e : extra_env) putenv(const_cast<char*>(e.c_str()));
-    if (inherit_fd >= 0) fcntl(inherit_fd, F_SETFD, 0);
-    if (search_path) {
-      execvp(args[0], args.data());
-    } else {
-      execv(args[0], args.data());
-    }
-    const int error = errno;
-    (void)!write(report[1], &error, sizeof error);
-    _exit(127);
-  }
-  close(report[1]);
-  int exec_error = 0;
-  const bool failed = read(report[0], &exec_error, sizeof exec_error) == sizeof exec_error;
-  close(report[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (failed) {
-    term.restore();
-    std::fprintf(stderr, "kumo: cannot start %s: %s\n", argv[0].c_str(), std::strerror(exec_error));
-    return -1;
-  }
-  return status;
+  return program;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The block decides what runs next: no other process, of this user or
+  // not, may reach it through /proc/PID/fd or /proc/PID/mem, nor trace the
+  // loader. The selector, which holds it too, does the same at its start.
+  ::prctl(PR_SET_DUMPABLE, 0);
   Options options;
   if (!parse_options(argc, argv, options)) return 2;
-  const Terminal term;
-  // Like a shell: the keyboard's signals belong to the program in front.
-  signal(SIGINT, SIG_IGN);
-  signal(SIGQUIT, SIG_IGN);
+  kumo::loader::LoaderSignals signals;
+  if (!signals.ok()) {
+    std::fprintf(stderr, "kumo: cannot take its signals: %s\n", std::strerror(errno));
+    return 1;
+  }
+  const kumo::loader::LoaderTerminal term;
 
   kumo::loader::LoaderBlock block;
   if (!kumo::loader::create_loader_block(block)) {
     std::fprintf(stderr, "kumo: no shared memory for the loader block: %s\n", std::strerror(errno));
     return 1;
   }
-  const std::string protocol = kumo::loader::probe_key_protocol(term.tty);
-  const std::string selector = (own_directory() / "kumo-selector").string();
-  const std::vector<std::string> selector_env = {
-      std::string(posix::kBlockFdVariable) + "=" + std::to_string(block.fd),
-      std::string(posix::kKeyProtocolVariable) + "=" + protocol,
-      "LOADER_DRIVES=" + drive_arguments(options.drives),
-  };
+  kumo::loader::store_found_terminal(block, term.found());
+  const std::string protocol = kumo::loader::probe_key_protocol(term.tty());
+  const auto commands_environment = posix::CommandEnvironment().strings();
+  kumo::loader::ForegroundProgram selector{.argv = {(own_directory() / "kumo-selector").string()},
+                                           .environment = commands_environment,
+                                           .inherit_fd = block.fd,
+                                           .ends_with_loader = true};
+  selector.environment.push_back(std::string(posix::kBlockFdVariable) + "=" +
+                                 std::to_string(block.fd));
+  selector.environment.push_back(std::string(posix::kKeyProtocolVariable) + "=" + protocol);
+  selector.environment.push_back(std::string(posix::kDrivesVariable) + "=" +
+                                 drive_arguments(options.drives));
   posix::DosPaths paths(options.drives);
 
-  for (;;) {
-    const int status = run_child({selector}, false, term, selector_env, block.fd);
-    if (status < 0) return 1;
-    if (WIFSIGNALED(status)) {
+  int exit_status = 0;
+  while (signals.received() == 0) {
+    term.prepare_selector();
+    const auto status = kumo::loader::run_foreground(selector, signals);
+    if (signals.received() != 0) break;
+    if (!status) {
       term.restore();
-      std::fprintf(stderr, "kumo: the selector ended by signal %d (%s)\n", WTERMSIG(status),
-                   strsignal(WTERMSIG(status)));
-      return 128 + WTERMSIG(status);
+      std::fprintf(stderr, "kumo: cannot start %s: %s\n", selector.argv[0].c_str(),
+                   std::strerror(errno));
+      exit_status = 1;
+      break;
+    }
+    if (WIFSIGNALED(*status)) {
+      term.restore();
+      std::fprintf(stderr, "kumo: the selector ended by signal %d (%s)\n", WTERMSIG(*status),
+                   strsignal(WTERMSIG(*status)));
+      exit_status = 128 + WTERMSIG(*status);
+      break;
     }
     if (kumo::loader::block_status(block) != 2) break;  // the user has quit
 
@@ -215,19 +180,19 @@ int main(int argc, char** argv) {
     const auto command = kumo::loader::read_command_tail(block.view());
     if (!command) {
       std::fprintf(stderr, "kumo: the selector handed over a command tail of unknown form\n");
-      term.wait_key();
-    } else if (command->shell) {
-      const char* shell = std::getenv("SHELL");
-      std::string program = (shell != nullptr && *shell != '\0') ? shell : "/bin/sh";
-      if (run_child({program, "-i"}, false, term) < 0) term.wait_key();
+      term.wait_key(signals);
     } else {
-      std::vector<std::string> words;
-      for (const auto& w : command->words) words.push_back(paths.host_word(w));
-      if (run_child(words, true, term) < 0) term.wait_key();
+      const auto program = command_program(*command, paths, commands_environment);
+      if (!kumo::loader::run_foreground(program, signals) && signals.received() == 0) {
+        term.restore();
+        std::fprintf(stderr, "kumo: cannot start %s: %s\n", program.argv[0].c_str(),
+                     std::strerror(errno));
+        term.wait_key(signals);
+      }
     }
     term.restore();
   }
   term.restore();
   kumo::loader::destroy_loader_block(block);
-  return 0;
+  return signals.received() != 0 ? 128 + signals.received() : exit_status;
 }

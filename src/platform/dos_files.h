@@ -23,6 +23,13 @@ struct DosFiles {
   virtual dos::Result<std::uint16_t> create(std::string_view path, std::uint8_t attribute) = 0;
   // 5Bh: creates only when no such file exists (error 80 when one does).
   virtual dos::Result<std::uint16_t> create_new(std::string_view path, std::uint8_t attribute) = 0;
+  // A file for this user alone, made anew: one that exists is removed first
+  // (error 5 when it cannot be, or is not this user's), and the new one is
+  // made only where none is (error 80 when one appeared meanwhile). No other
+  // user can read it or have a handle on it. DOS, with one user, takes it as
+  // a delete and 5Bh.
+  virtual dos::Result<std::uint16_t> create_private(std::string_view path,
+                                                    std::uint8_t attribute) = 0;
   virtual dos::Result<std::uint16_t> read(std::uint16_t handle, std::span<std::uint8_t> buffer) = 0;
   virtual dos::Result<std::uint16_t> write(std::uint16_t handle,
                                            std::span<const std::uint8_t> bytes) = 0;

@@ -19,6 +19,9 @@ class ForwardingDosFiles : public DosFiles {
   dos::Result<std::uint16_t> create_new(std::string_view p, std::uint8_t a) override {
     return inner_.create_new(p, a);
   }
+  dos::Result<std::uint16_t> create_private(std::string_view p, std::uint8_t a) override {
+    return inner_.create_private(p, a);
+  }
   dos::Result<std::uint16_t> read(std::uint16_t h, std::span<std::uint8_t> b) override {
     return inner_.read(h, b);
   }

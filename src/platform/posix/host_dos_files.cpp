@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/posix/command_environment.h"
+
 #if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 28)
 #include <linux/fs.h>
 #include <sys/syscall.h>
@@ -341,7 +343,7 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
 }
 
 dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_t attribute,
-                                              bool only_new) {
+                                              Making how) {
   const Location at = paths_.locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
   if (at.last.empty() || (attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0) {
@@ -349,11 +351,15 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   }
   std::filesystem::path host;
   if (at.host_name) {
-    if (only_new) return {.error = dos::kFileExists};
+    if (how == Making::only_new) return {.error = dos::kFileExists};
     if (at.is_directory) return {.error = dos::kAccessDenied};
     host = at.host_path();
     struct stat st {};
-    if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) {
+    if (how == Making::private_new) {
+      // Whatever someone may hold of the old file (a handle, a hard link,
+      // write permission) must not reach the new one: it goes.
+      if (const auto error = remove_own(host); error != dos::kOk) return {.error = error};
+    } else if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) {
       return {.error = dos::kAccessDenied};
     }
   } else {
@@ -364,9 +370,10 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   if (!handle) return {.error = dos::kTooManyOpenFiles};
   // Never through a link: a work copy in a shared TMP could otherwise be
   // written wherever a link someone else placed there points.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (only_new ? O_EXCL : O_TRUNC);
-  const int fd = ::open(host.c_str(), flags, 0666);
-  if (!at.host_name) paths_.names().forget(at.directory);
+  const int flags =
+      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (how == Making::truncating ? O_TRUNC : O_EXCL);
+  const int fd = ::open(host.c_str(), flags, how == Making::private_new ? 0600 : 0666);
+  if (!at.host_name || how == Making::private_new) paths_.names().forget(at.directory);
   if (fd < 0)
     return {.error = errno == EEXIST ? std::uint16_t{dos::kFileExists} : from_errno(errno)};
   // The handle stays writable, as on DOS; only later opens are refused.
@@ -378,12 +385,26 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   return {.value = *handle};
 }
 
+std::uint16_t HostDosFiles::remove_own(const std::filesystem::path& host) const {
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) != 0)
+    return errno == ENOENT ? std::uint16_t{dos::kOk} : from_errno(errno);
+  if (st.st_uid != user_) return dos::kAccessDenied;
+  if (::unlink(host.c_str()) != 0 && errno != ENOENT) return from_errno(errno);
+  return dos::kOk;
+}
+
 dos::Result<std::uint16_t> HostDosFiles::create(std::string_view path, std::uint8_t attribute) {
-  return make(path, attribute, false);
+  return make(path, attribute, Making::truncating);
 }
 
 dos::Result<std::uint16_t> HostDosFiles::create_new(std::string_view path, std::uint8_t attribute) {
-  return make(path, attribute, true);
+  return make(path, attribute, Making::only_new);
+}
+
+dos::Result<std::uint16_t> HostDosFiles::create_private(std::string_view path,
+                                                        std::uint8_t attribute) {
+  return make(path, attribute, Making::private_new);
 }
 
 dos::Result<std::uint16_t> HostDosFiles::read(std::uint16_t handle,
@@ -655,7 +676,8 @@ std::uint16_t HostDosFiles::exec_overlay(std::string_view program,
   std::vector<char*> argv;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  ::execv(words.front().c_str(), argv.data());
+  const CommandEnvironment environment;
+  ::execve(words.front().c_str(), argv.data(), environment.entries());
   switch (errno) {
     case ENOENT:
     case ENOTDIR:

@@ -50,6 +50,9 @@ class HostDosFiles final : public platform::DosFiles {
   dos::Result<std::uint16_t> open(std::string_view path, std::uint8_t mode) override;
   dos::Result<std::uint16_t> create(std::string_view path, std::uint8_t attribute) override;
   dos::Result<std::uint16_t> create_new(std::string_view path, std::uint8_t attribute) override;
+  // Mode 0600, whatever the umask leaves of it; never through a link (a link
+  // of this user's at the path is removed like a file).
+  dos::Result<std::uint16_t> create_private(std::string_view path, std::uint8_t attribute) override;
   dos::Result<std::uint16_t> read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
   // An empty write cuts the file at the handle's position, as on DOS.
   dos::Result<std::uint16_t> write(std::uint16_t handle,
@@ -71,8 +74,9 @@ class HostDosFiles final : public platform::DosFiles {
                                         dos::FindContext& context) override;
   dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
   dos::Result<std::string> current_directory() override;
-  // execv of the program with its arguments in host form (DosPaths::host_word;
-  // the program is translated whatever its first byte). Returns only on failure.
+  // execve of the program with its arguments in host form (DosPaths::host_word;
+  // the program is translated whatever its first byte), in the environment
+  // every command gets (CommandEnvironment). Returns only on failure.
   std::uint16_t exec_overlay(std::string_view program,
                              const std::vector<std::string>& arguments) override;
 
@@ -117,7 +121,11 @@ class HostDosFiles final : public platform::DosFiles {
     std::size_t at = 0;
     std::size_t left() const { return bytes.size() - at; }
   };
-  dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, bool only_new);
+  enum class Making { truncating, only_new, private_new };
+  dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
+  // Removes the entry at host (a link itself, not what it names) when it is
+  // this user's: 0 when done or when there is none, else a DOS error.
+  std::uint16_t remove_own(const std::filesystem::path& host) const;
   // Whether this process may not write a file of this status; mount_read_only
   // for a file system mounted read-only.
   bool read_only(const struct stat& st, bool mount_read_only) const;

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/loader_protocol.h"
+
 namespace kumo::platform::posix {
 namespace {
 
@@ -426,6 +428,32 @@ TEST_F(HostDosChanges, ExecOverlayTranslatesPathsAndReportsFailure) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(get("out"), "/c|" + (root_ / "Data.Txt").string() + "|" +
                             (root_ / "nosuch.txt").string() + "| x y|");
+}
+
+// The selector runs with the loader's variables; the program of a direct run
+// is a command like any other and gets none of them.
+TEST_F(HostDosChanges, ExecOverlayLeavesTheLoadersVariablesBehind) {
+  put("env.sh", "#!/bin/sh\nenv > \"$(dirname \"$0\")/env\"\n");
+  std::filesystem::permissions(root_ / "env.sh", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  files_.emplace(drives());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const char* name : {kBlockFdVariable, kKeyProtocolVariable, kDrivesVariable}) {
+      ::setenv(name, "7", 1);
+    }
+    ::setenv("KUMO_USERS_OWN", "kept", 1);
+    files_->exec_overlay("A:\\ENV.SH", {});
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string seen = get("env").value_or("");
+  EXPECT_EQ(seen.find("LOADER_"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("KUMO_USERS_OWN=kept\n"), std::string::npos) << seen;
 }
 
 }  // namespace

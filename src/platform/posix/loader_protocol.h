@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kumo::platform::posix {
 
@@ -13,11 +14,25 @@ namespace kumo::platform::posix {
 inline constexpr const char* kBlockFdVariable = "LOADER_BLOCK_FD";
 // The key protocol the loader probed once: "kitty", "modify-other-keys" or "legacy".
 inline constexpr const char* kKeyProtocolVariable = "LOADER_KEY_PROTOCOL";
+// The loader's drive map, "C=/;D=/data".
+inline constexpr const char* kDrivesVariable = "LOADER_DRIVES";
+
+// Every variable of the loader's begins so. They are the selector's alone:
+// neither its DOS environment nor any command it starts sees them.
+inline constexpr std::string_view kLoaderVariablePrefix = "LOADER_";
+// entry: "NAME=value", as the environment holds it.
+constexpr bool is_loader_variable(std::string_view entry) {
+  return entry.starts_with(kLoaderVariablePrefix);
+}
 
 inline constexpr std::size_t kBlockBytes = 0x400;
 inline constexpr std::size_t kPidAt = 0x1C8;           // 4 bytes, little-endian: the loader's pid
 inline constexpr std::size_t kFunctionKeysAt = 0x200;  // 10 × 16 bytes, f·1 first
 inline constexpr std::size_t kStateAreaAt = 0x2C0;
 inline constexpr std::uint16_t kStateAreaBytes = 64;
+// The terminal's modes as the loader found them (a termios): what a
+// selector whose loader is gone puts back, there being nobody else to.
+inline constexpr std::size_t kTerminalAt = 0x300;
+inline constexpr std::size_t kTerminalBytes = kBlockBytes - kTerminalAt;
 
 }  // namespace kumo::platform::posix

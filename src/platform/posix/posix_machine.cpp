@@ -60,6 +60,15 @@ int plane_index(std::uint16_t segment) {
   }
 }
 
+// What a terminal too small for the screen shows, at the start and after a
+// resize; empty when the terminal is large enough.
+std::string size_message(const TerminalSize& size, int lines) {
+  if (size.columns >= 80 && size.lines >= lines) return {};
+  return "kumo-selector: the terminal has " + std::to_string(size.columns) + "x" +
+         std::to_string(size.lines) + " cells; it needs at least 80 columns and " +
+         std::to_string(lines) + " lines";
+}
+
 std::string getenv_or(const char* name, const char* fallback = "") {
   const char* v = std::getenv(name);
   return v != nullptr ? v : fallback;
@@ -121,7 +130,7 @@ PosixOptions options_from_environment() {
   PosixOptions o;
   o.block_fd = getenv_or(kBlockFdVariable);
   o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
-  o.drives = getenv_or("LOADER_DRIVES");
+  o.drives = getenv_or(kDrivesVariable);
   return o;
 }
 
@@ -168,13 +177,15 @@ struct PosixMachine::Parts {
       return;
     }
     block = bytes;
+    term.loader = static_cast<pid_t>(pid);
+    std::memcpy(&term.loader_found, block + kTerminalAt, sizeof term.loader_found);
   }
 
   void build_environment() {
     std::vector<std::string> strings;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
       const std::string_view s(*e);
-      if (s.rfind("LOADER_", 0) == 0) continue;  // the loader's own, not the user's
+      if (is_loader_variable(s)) continue;
       strings.push_back(to_dos_text(s));
     }
     std::error_code error;
@@ -188,7 +199,14 @@ struct PosixMachine::Parts {
     if (take_redraw_request()) {
       view.valid = false;
       write_all(term, "\x1b[?1049h\x1b[?25l");
+      // The screen keeps its lines: a terminal that lost some (or columns)
+      // would scroll and wrap every frame, so it shows why instead, and the
+      // whole screen comes back once it is large enough again.
+      const std::string message = size_message(terminal_size(term), lines);
+      too_small = !message.empty();
+      if (too_small) write_all(term, "\x1b[0m\x1b[H\x1b[2J" + message);
     }
+    if (too_small) return;
     Frame frame;
     frame.lines = lines;
     const int base = 0;
@@ -217,6 +235,8 @@ struct PosixMachine::Parts {
       }
       pollfd in{term.in, POLLIN, 0};
       const int ready = ::poll(&in, 1, wait);
+      // A resize interrupts the wait: show it now, not after the next key.
+      if (ready < 0) present();
       if (ready > 0) {
         char buffer[512];
         const ssize_t n = ::read(term.in, buffer, sizeof buffer);
@@ -233,6 +253,8 @@ struct PosixMachine::Parts {
     }
   }
   void take(const std::vector<KeyEvent>& events) {
+    // Keys typed while the screen cannot be seen would act blind.
+    if (too_small) return;
     for (const auto& e : events) {
       if (e.kind == KeyEvent::Kind::key) queue.push_back(e);
     }
@@ -289,7 +311,8 @@ struct PosixMachine::Parts {
   KeyDecoder keys;
   std::deque<KeyEvent> queue;
   KeyEvent last;
-  std::string pending;  // console bytes of the key taken last, not read yet
+  std::string pending;     // console bytes of the key taken last, not read yet
+  bool too_small = false;  // the terminal shows the size message, not the screen
   bool woke_by_clock = false;
   bool drawn_since_idle = false;  // a present sent bytes since the idle call last returned
   int settling_passes = 0;
@@ -415,7 +438,7 @@ struct PosixMachine::Parts {
       // The program takes the selector's place and the terminal with it.
       p.present();
       p.audio.close();
-      leave_terminal(p.term);
+      leave_terminal_for_command(p.term);
       return inner().exec_overlay(program, arguments);
     }
   };
@@ -534,12 +557,8 @@ bool PosixMachine::take_over(Parts& p, std::string& message) {
     return false;
   }
   const auto size = terminal_size(p.term);
-  if (size.columns < 80 || size.lines < kMinimumLines) {
-    message = "kumo-selector: the terminal has " + std::to_string(size.columns) + "x" +
-              std::to_string(size.lines) + " cells; it needs at least 80 columns and " +
-              std::to_string(kMinimumLines) + " lines";
-    return false;
-  }
+  message = size_message(size, kMinimumLines);
+  if (!message.empty()) return false;
   p.lines = static_cast<std::uint16_t>(std::min<int>(size.lines, kMaximumLines));
   if (!enter_terminal(p.term)) {
     message = "kumo-selector: cannot take the terminal over";

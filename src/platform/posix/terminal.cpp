@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/posix/terminal_modes.h"
+
 namespace kumo::platform::posix {
 
 namespace {
@@ -18,30 +20,42 @@ namespace {
 struct SignalRestore {
   int in = 0, out = 1;
   termios saved{};
-  const char* leave = "";
-  std::size_t leave_bytes = 0;
+  pid_t loader = 0;
+  termios loader_found{};
+  std::string_view leave;
 };
 SignalRestore g_restore;
 volatile std::sig_atomic_t g_redraw = 0;
 
-constexpr char kLeaveKitty[] = "\x1b[<u\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
-constexpr char kLeaveOther[] = "\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
-
-void restore_from_handler() {
-  (void)!::write(g_restore.out, g_restore.leave, g_restore.leave_bytes);
-  ::tcsetattr(g_restore.in, TCSANOW, &g_restore.saved);
+// The one way back, from a handler or not: only async-signal-safe calls.
+void restore_terminal() {
+  for (std::string_view left = g_restore.leave; !left.empty();) {
+    const ssize_t n = ::write(g_restore.out, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    left.remove_prefix(static_cast<std::size_t>(n));
+  }
+  // A loader that is gone cannot put back the modes it found: this does.
+  const bool loader_left = g_restore.loader != 0 && ::getppid() != g_restore.loader;
+  ::tcsetattr(g_restore.in, TCSANOW, loader_left ? &g_restore.loader_found : &g_restore.saved);
 }
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+
 void on_fatal(int sig) {
-  restore_from_handler();
+  restore_terminal();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
 
 void on_stop(int) {
-  restore_from_handler();
+  // The interrupted code goes on after the stop, with its errno.
+  const int error = errno;
+  restore_terminal();
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);
+  errno = error;
 }
 
 void on_continue(int) {
@@ -84,15 +98,14 @@ void write_all(const Terminal& term, std::string_view bytes) {
 
 bool enter_terminal(Terminal& term) {
   if (::isatty(term.in) == 0 || ::tcgetattr(term.in, &term.saved) != 0) return false;
-  g_restore.in = term.in;
-  g_restore.out = term.out;
-  g_restore.saved = term.saved;
   const bool kitty = term.protocol == KeyProtocol::kitty;
-  g_restore.leave = kitty ? kLeaveKitty : kLeaveOther;
-  g_restore.leave_bytes = (kitty ? sizeof kLeaveKitty : sizeof kLeaveOther) - 1;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-    install(sig, on_fatal);
-  }
+  g_restore = {.in = term.in,
+               .out = term.out,
+               .saved = term.saved,
+               .loader = term.loader,
+               .loader_found = term.loader_found,
+               .leave = kitty ? kLeaveKitty : kLeaveOther};
+  for (int sig : kEndingSignals) install(sig, on_fatal);
   install(SIGTSTP, on_stop);
   install(SIGCONT, on_continue);
   install(SIGWINCH, on_resize);
@@ -113,12 +126,16 @@ bool enter_terminal(Terminal& term) {
 
 void leave_terminal(Terminal& term) {
   if (!term.active) return;
-  write_all(term, std::string_view(g_restore.leave, g_restore.leave_bytes));
-  ::tcsetattr(term.in, TCSANOW, &term.saved);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
-    ::signal(sig, SIG_DFL);
-  }
+  restore_terminal();
+  for (int sig : kEndingSignals) ::signal(sig, SIG_DFL);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) ::signal(sig, SIG_DFL);
   term.active = false;
+}
+
+void leave_terminal_for_command(Terminal& term) {
+  if (!term.active) return;
+  leave_terminal(term);
+  if (term.loader != 0) ::tcsetattr(term.in, TCSANOW, &term.loader_found);
 }
 
 TerminalSize terminal_size(const Terminal& term) {

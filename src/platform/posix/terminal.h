@@ -3,6 +3,7 @@
 // Ctrl-Z are keys), the alternate screen, the key protocol, and the
 // restoration on every way out, signals included.
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <cstdint>
@@ -22,8 +23,13 @@ struct Terminal {
   int in = 0;
   int out = 1;
   bool active = false;
-  termios saved{};
+  termios saved{};  // as the selector found it
   KeyProtocol protocol = KeyProtocol::legacy;
+  // The loader, and the modes it found the terminal in. The loader puts
+  // those back after each selector; once it is gone (0: there is none), the
+  // selector leaves them itself.
+  pid_t loader = 0;
+  termios loader_found{};
 };
 
 KeyProtocol protocol_from_name(std::string_view name);
@@ -31,7 +37,12 @@ KeyProtocol protocol_from_name(std::string_view name);
 // and the signal handlers that put everything back. false when in is no
 // terminal.
 bool enter_terminal(Terminal& term);
+// Everything back: the modes the selector found while its loader lives
+// (which puts back its own after), else those the loader found.
 void leave_terminal(Terminal& term);
+// As leave_terminal, for a program that takes the selector's place: like
+// every command, it gets the modes the loader found.
+void leave_terminal_for_command(Terminal& term);
 TerminalSize terminal_size(const Terminal& term);
 void write_all(const Terminal& term, std::string_view bytes);
 // True once after the terminal was resized (or continued after a stop).

@@ -65,6 +65,12 @@ dos::Result<std::uint16_t> SimFiles::create_new(std::string_view path, std::uint
   return r;
 }
 
+dos::Result<std::uint16_t> SimFiles::create_private(std::string_view path, std::uint8_t attribute) {
+  auto r = host_->create_private(path, attribute);
+  if (r.ok()) handle_paths_[r.value] = std::string(path);
+  return r;
+}
+
 dos::Result<std::uint16_t> SimFiles::read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   auto it = handle_paths_.find(handle);
   if (it != handle_paths_.end() && listed(faults.unreadable, it->second)) {

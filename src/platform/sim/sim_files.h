@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 
@@ -47,6 +47,7 @@ class SimFiles final : public platform::DosFiles {
   dos::Result<std::uint16_t> open(std::string_view path, std::uint8_t mode) override;
   dos::Result<std::uint16_t> create(std::string_view path, std::uint8_t attribute) override;
   dos::Result<std::uint16_t> create_new(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<std::uint16_t> create_private(std::string_view path, std::uint8_t attribute) override;
   dos::Result<std::uint16_t> read(std::uint16_t handle, std::span<std::uint8_t> buffer) override;
   dos::Result<std::uint16_t> write(std::uint16_t handle,
                                    std::span<const std::uint8_t> bytes) override;

@@ -1,0 +1,103 @@
+#include "loader/foreground_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "loader/loader_signals.h"
+
+namespace kumo::loader {
+
+namespace {
+
+// How long a program that was passed an ending signal may take to end.
+constexpr int kEndingGraceMs = 2000;
+
+// Reaps the child once it has ended.
+bool reaped(pid_t pid, int& status) {
+  for (;;) {
+    const pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) return true;
+    if (got < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+[[noreturn]] void exec_child(const ForegroundProgram& program, const LoaderSignals& signals,
+                             pid_t loader, int report) {
+  std::vector<char*> args;
+  for (const auto& a : program.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (const auto& e : program.environment) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  if (program.ends_with_loader) {
+    // Kept across exec: a loader killed outright still takes the selector
+    // with it, which puts the terminal back.
+    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    if (::getppid() != loader) _exit(129);
+  }
+  signals.restore_in_child();
+  if (program.inherit_fd >= 0) ::fcntl(program.inherit_fd, F_SETFD, 0);
+  if (program.search_path) {
+    ::execvpe(args[0], args.data(), env.data());
+  } else {
+    ::execve(args[0], args.data(), env.data());
+  }
+  const int error = errno;
+  (void)!::write(report, &error, sizeof error);
+  _exit(127);
+}
+
+}  // namespace
+
+std::optional<int> run_foreground(const ForegroundProgram& program, LoaderSignals& signals) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t loader = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    errno = error;
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    ::close(report[0]);
+    exec_child(program, signals, loader, report[1]);
+  }
+  ::close(report[1]);
+  int exec_error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+
+  int status = 0;
+  bool passed_on = false;
+  int grace = -1;
+  while (!reaped(pid, status)) {
+    if (signals.received() != 0 && !passed_on) {
+      ::kill(pid, signals.received());
+      passed_on = true;
+      grace = kEndingGraceMs;
+    }
+    if (!signals.wait(grace) && passed_on) {
+      ::kill(pid, SIGKILL);
+      grace = -1;
+    }
+  }
+  if (got == static_cast<ssize_t>(sizeof exec_error)) {
+    errno = exec_error;
+    return std::nullopt;
+  }
+  return status;
+}
+
+}  // namespace kumo::loader

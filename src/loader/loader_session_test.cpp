@@ -1,0 +1,435 @@
+// The real loader and selector on a pseudo-terminal: how a session ends, who
+// gets the keyboard's signals, and who can reach the loader's block.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kumo::loader {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough for a loaded machine; every wait ends as soon as what it waits
+// for has happened.
+constexpr auto kBound = std::chrono::seconds(20);
+// The user of the tests of what one user's processes can reach: the
+// superuser reaches everything, so it lends them another (0: stay as is).
+uid_t test_user() {
+  return ::geteuid() == 0 ? 65534 : 0;
+}
+
+fs::path bin_dir() {
+  if (const char* dir = std::getenv("KUMO_BIN_DIR")) return dir;
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+std::string dos_path(const fs::path& host) {
+  std::string out = "C:";
+  for (char c : host.string()) out.push_back(c == '/' ? '\\' : c);
+  return out;
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_script(const fs::path& path, const std::string& text) {
+  std::ofstream(path) << text;
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A scratch directory that every user may read, with one batch file.
+struct Scratch {
+  fs::path root;
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "kumo-session-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) root = pattern;
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(root / "bat");
+    std::ofstream(root / "bat" / "HELLO.BAT") << "rem hello\r\necho hello\r\n";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+};
+
+// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
+}
+
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> out;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent && state != 'Z') out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+// The descriptor by which the process holds the loader's block, if it does.
+std::optional<int> block_descriptor(pid_t pid) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (fs::read_symlink(entry.path(), error).string().find("kumo-loader-block") !=
+        std::string::npos) {
+      return std::stoi(entry.path().filename().string());
+    }
+  }
+  return std::nullopt;
+}
+
+void become(uid_t user) {
+  if (user == 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) _exit(126);
+}
+
+// Whether a process of the given user can open the path for writing.
+bool opens_as(uid_t user, const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    become(user);
+    _exit(::open(path.c_str(), O_RDWR) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The loader started as a shell starts a job: in its own process group, in
+// the terminal's foreground, under a session leader that stays (so that no
+// hangup of the terminal ends anything by itself) until the session is
+// dropped.
+class Session {
+ public:
+  Session(const fs::path& loader, const std::vector<std::string>& environment, uid_t user = 0) {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    int slave = -1;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return;
+    ::tcgetattr(master_, &found_);
+    int report[2], hold[2];
+    if (::pipe(report) != 0 || ::pipe(hold) != 0) return;
+    leader_ = ::fork();
+    if (leader_ == 0) {
+      ::close(master_);
+      ::close(report[0]);
+      ::close(hold[1]);
+      lead(slave, loader, environment, user, report[1], hold[0]);
+    }
+    ::close(slave);
+    ::close(report[1]);
+    ::close(hold[0]);
+    report_ = report[0];
+    hold_ = hold[1];
+    if (::read(report_, &loader_, sizeof loader_) != sizeof loader_) loader_ = 0;
+  }
+  ~Session() {
+    if (loader_ > 0 && !ended(loader_)) ::kill(loader_, SIGKILL);
+    ::close(hold_);
+    if (leader_ > 0) ::waitpid(leader_, nullptr, 0);
+    ::close(report_);
+    ::close(master_);
+  }
+
+  pid_t loader() const { return loader_; }
+  const termios& found() const { return found_; }
+  termios modes() const {
+    termios now{};
+    ::tcgetattr(master_, &now);
+    return now;
+  }
+  // What the programs wrote from the given point on.
+  std::string output(std::size_t from = 0) const { return output_.substr(from); }
+
+  void type(std::string_view keys) const { (void)!::write(master_, keys.data(), keys.size()); }
+
+  // Reads what comes until done() holds; false when the bound ran out.
+  template <typename Done>
+  bool wait_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd in{master_, POLLIN, 0};
+      if (::poll(&in, 1, 20) > 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    return true;
+  }
+  bool wait_output(std::string_view text, std::size_t from = 0) {
+    return wait_until([&] { return output_.find(text, from) != std::string::npos; });
+  }
+  // The loader's wait status.
+  std::optional<int> wait_loader_end() {
+    pollfd in{report_, POLLIN, 0};
+    if (!wait_until([&] { return ::poll(&in, 1, 0) > 0; })) return std::nullopt;
+    int status = 0;
+    if (::read(report_, &status, sizeof status) != sizeof status) return std::nullopt;
+    return status;
+  }
+  // The selector the loader is running now.
+  std::optional<pid_t> selector() {
+    std::optional<pid_t> found;
+    wait_until([&] {
+      for (const pid_t child : children_of(loader_)) {
+        if (read_text("/proc/" + std::to_string(child) + "/comm").starts_with("kumo-selector")) {
+          found = child;
+        }
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+
+ private:
+  [[noreturn]] static void lead(int slave, const fs::path& loader,
+                                const std::vector<std::string>& environment, uid_t user, int report,
+                                int hold) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    int go[2];
+    if (::pipe(go) != 0) _exit(125);
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      char ready;
+      ::close(go[1]);
+      (void)!::read(go[0], &ready, 1);
+      for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+      ::close(slave);
+      become(user);
+      std::vector<char*> env;
+      for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+      env.push_back(nullptr);
+      char* argv[] = {const_cast<char*>(loader.c_str()), nullptr};
+      ::execve(loader.c_str(), argv, env.data());
+      _exit(127);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(slave, job);
+    (void)!::write(go[1], "g", 1);
+    (void)!::write(report, &job, sizeof job);
+    int status = 0;
+    ::waitpid(job, &status, 0);
+    (void)!::write(report, &status, sizeof status);
+    char none;
+    (void)!::read(hold, &none, 1);
+    _exit(0);
+  }
+
+  int master_ = -1;
+  int report_ = -1;
+  int hold_ = -1;
+  pid_t leader_ = -1;
+  pid_t loader_ = 0;
+  termios found_{};
+  std::string output_;
+};
+
+std::vector<std::string> environment_for(const Scratch& scratch) {
+  return {"PATH=/usr/local/bin:/usr/bin:/bin",
+          "HOME=" + scratch.root.string(),
+          "TERM=xterm-256color",
+          "SELECTOR_AUDIO=0",
+          "KUMO=" + dos_path(scratch.root / "bat"),
+          "TMP=" + dos_path(scratch.root)};
+}
+
+constexpr tcflag_t kKeyModes = ICANON | ECHO | ISIG;
+
+// ---------------------------------------------------------------------------
+// The end of a session.
+
+TEST(LoaderSession, AnEndingSignalEndsTheSelectorAndRestoresTheTerminal) {
+  struct Case {
+    int sig;
+    std::optional<int> exit;  // nothing: the loader itself dies by the signal
+  };
+  // SIGKILL cannot be caught: the selector notices its loader is gone.
+  const Case cases[] = {{SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}, {SIGKILL, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.sig));
+    Scratch scratch;
+    Session s(bin_dir() / "kumo", environment_for(scratch));
+    ASSERT_GT(s.loader(), 0);
+    ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
+    const auto selector = s.selector();
+    ASSERT_TRUE(selector);
+    const std::size_t mark = s.output().size();
+    ASSERT_EQ(::kill(s.loader(), c.sig), 0);
+    const auto status = s.wait_loader_end();
+    ASSERT_TRUE(status);
+    if (c.exit) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == *c.exit) << *status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.sig) << *status;
+    }
+    EXPECT_TRUE(s.wait_until([&] { return ended(*selector); })) << "the selector runs on";
+    EXPECT_TRUE(s.wait_output("\x1b[?1049l", mark)) << "still on the alternate screen";
+    EXPECT_EQ(s.modes().c_lflag & kKeyModes, s.found().c_lflag & kKeyModes);
+    EXPECT_EQ(s.modes().c_iflag, s.found().c_iflag);
+    EXPECT_EQ(s.modes().c_oflag, s.found().c_oflag);
+    // The clock of an orphan would keep drawing: nothing but the way back.
+    EXPECT_EQ(s.output(mark).find("HELLO"), std::string::npos);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard's signals.
+
+// A stand-in for the selector beside a copy of the loader: it notes the
+// terminal it starts in and reads a line there, as the keys typed before a
+// selector's raw mode are read; its first start hands a command over, the
+// next one quits.
+constexpr const char* kStandInSelector = R"sh(#!/bin/sh
+d=$(dirname "$0")
+n=$(ls "$d" | grep -c '^start-')
+stty -a > "$d/start-$n"
+# Bytes into the block at 144h (status, then the tail), through the
+# descriptor itself: nothing may open the block anew.
+put() {
+  perl -e 'open(my $b, "+<&=", $ENV{LOADER_BLOCK_FD}) or exit 1;
+           sysseek($b, 0x144, 0); syswrite($b, $ARGV[0]);' "$1"
+}
+if [ "$n" = 0 ]; then
+  read line
+  put "$(printf '\002\174/C %s/command\r' "$d")"
+else
+  put "$(printf '\001')"
+fi
+)sh";
+// The command waits for a line, which a Ctrl-C cuts short.
+constexpr const char* kCommand = R"(#!/bin/sh
+d=$(dirname "$0")
+stty -a > "$d/command"
+: > "$d/ready"
+read line
+: > "$d/not-interrupted"
+)";
+
+// From the words of `stty -a`: "isig", or "-isig" when it is off.
+bool mode_on(const std::string& stty_all, std::string_view mode) {
+  std::istringstream words(stty_all);
+  for (std::string word; words >> word;) {
+    if (word == mode) return true;
+  }
+  return false;
+}
+bool isig_on(const std::string& stty_all) {
+  return mode_on(stty_all, "isig");
+}
+
+TEST(LoaderSession, KeysAreNoSignalsUntilTheSelectorIsUpButAreForTheCommand) {
+  if (::access("/usr/bin/perl", X_OK) != 0) GTEST_SKIP() << "the stand-in selector needs perl";
+  Scratch scratch;
+  const fs::path bin = scratch.root / "bin";
+  fs::create_directory(bin);
+  fs::copy_file(bin_dir() / "kumo", bin / "kumo");
+  write_script(bin / "kumo-selector", kStandInSelector);
+  write_script(bin / "command", kCommand);
+  Session s(bin / "kumo", environment_for(scratch));
+  ASSERT_GT(s.loader(), 0);
+  ASSERT_TRUE(s.wait_until([&] { return fs::exists(bin / "start-0"); }));
+  // Ctrl-C and Ctrl-\ while the selector starts: keys, not the session's end.
+  s.type("\x03\x1c\n");
+  ASSERT_TRUE(s.wait_until([&] { return fs::exists(bin / "ready"); })) << s.output();
+  // The command's own Ctrl-C reaches the command only.
+  s.type("\x03");
+  const auto status = s.wait_loader_end();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+  EXPECT_FALSE(fs::exists(bin / "not-interrupted"));
+  EXPECT_FALSE(isig_on(read_text(bin / "start-0")));
+  EXPECT_FALSE(isig_on(read_text(bin / "start-1")));
+  EXPECT_TRUE(isig_on(read_text(bin / "command")));
+  EXPECT_EQ(s.modes().c_lflag & kKeyModes, s.found().c_lflag & kKeyModes);
+}
+
+// The direct run's interpreter takes the selector's place: a command like any
+// other, with the terminal as the loader found it.
+TEST(LoaderSession, TheDirectRunGetsTheTerminalAsTheLoaderFoundIt) {
+  Scratch scratch;
+  write_script(scratch.root / "comspec", "#!/bin/sh\nstty -a > \"$HOME/direct\"\n");
+  auto environment = environment_for(scratch);
+  environment.push_back("COMSPEC=" + dos_path(scratch.root / "comspec"));
+  Session s(bin_dir() / "kumo", environment);
+  ASSERT_GT(s.loader(), 0);
+  ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
+  s.type("\x1b[24~");  // F12: CTRL+RETURN, the direct run
+  const auto status = s.wait_loader_end();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+  const std::string seen = read_text(scratch.root / "direct");
+  EXPECT_TRUE(isig_on(seen)) << seen;
+  EXPECT_TRUE(mode_on(seen, "echo")) << seen;
+}
+
+// ---------------------------------------------------------------------------
+// The block: the loader's and its selector's alone.
+
+TEST(LoaderSession, NoOtherProcessOfTheUserOpensTheBlock) {
+  Scratch scratch;
+  const uid_t user = test_user();
+  Session s(bin_dir() / "kumo", environment_for(scratch), user);
+  ASSERT_GT(s.loader(), 0);
+  ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
+  const auto selector = s.selector();
+  ASSERT_TRUE(selector);
+  for (const pid_t holder : {s.loader(), *selector}) {
+    const auto fd = block_descriptor(holder);
+    ASSERT_TRUE(fd) << holder;
+    const std::string path = "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(*fd);
+    EXPECT_FALSE(opens_as(user, path)) << path;
+    EXPECT_FALSE(opens_as(user, "/proc/" + std::to_string(holder) + "/mem")) << holder;
+  }
+  // The selector still works its block: the quit reaches the loader.
+  s.type("q");
+  const auto status = s.wait_loader_end();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+}
+
+}  // namespace
+}  // namespace kumo::loader

@@ -1,0 +1,31 @@
+#pragma once
+// The terminal as the loader found it, put back after every child, and the
+// one change the loader makes for each selector start.
+
+#include <termios.h>
+
+namespace kumo::loader {
+
+class LoaderSignals;
+
+class LoaderTerminal {
+ public:
+  LoaderTerminal();
+
+  bool tty() const { return tty_; }
+  const termios& found() const { return saved_; }
+  // As the loader found it: modes, main screen, cursor, attributes, keys.
+  void restore() const;
+  // For a selector start: keys are no signals and are not echoed, so that a
+  // Ctrl-C typed before the selector's raw mode is a key for it, not the
+  // end of the session. Commands get restore() instead.
+  void prepare_selector() const;
+  // "Hit any key!", then one key; an ending signal cuts the wait short.
+  void wait_key(LoaderSignals& signals) const;
+
+ private:
+  bool tty_;
+  termios saved_{};
+};
+
+}  // namespace kumo::loader

@@ -1,0 +1,25 @@
+#pragma once
+// The sequences that take the terminal back from the selector, shared by the
+// selector (which sends what it switched on) and the loader (which puts back
+// whatever a child may have left).
+
+#include <string_view>
+
+namespace kumo::platform::posix {
+
+// Attributes, cursor shape and cursor back to normal, main screen.
+inline constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+inline constexpr std::string_view kKittyKeysOff = "\x1b[<u";
+inline constexpr std::string_view kModifyOtherKeysOff = "\x1b[>4;0m";
+
+inline constexpr std::string_view kLeaveKitty = "\x1b[<u\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+inline constexpr std::string_view kLeaveOther = "\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// Both key modes off: for a terminal whose last user is not known.
+inline constexpr std::string_view kLeaveAny =
+    "\x1b[<u\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+
+static_assert(kLeaveKitty.substr(kKittyKeysOff.size()) == kLeaveScreen);
+static_assert(kLeaveOther.substr(kModifyOtherKeysOff.size()) == kLeaveScreen);
+static_assert(kLeaveAny.substr(kKittyKeysOff.size() + kModifyOtherKeysOff.size()) == kLeaveScreen);
+
+}  // namespace kumo::platform::posix
