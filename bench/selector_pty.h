@@ -77,6 +77,8 @@ class BenchLoaderBlock {
   bool ok() const { return bytes_ != nullptr; }
   int fd() const { return fd_; }
   // Status 2 and the record: each start takes the status back to 1.
+  // Status 1: a first start, the record left as it is.
+  void prepare_first_start() { bytes_[0x144] = 1; }
   void prepare_restart(const core::SelectorState& state) {
     const auto record = core::encode_state(state);
     std::memcpy(bytes_ + posix::kStateAreaAt, record.data(), record.size());
