@@ -75,6 +75,18 @@ std::string ascii_form(std::string_view host_name) {
   return out;
 }
 
+std::string_view without_leading_dots(std::string_view name) {
+  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  return name;
+}
+
+// The extension an alias takes from a name: up to three bytes after its last
+// dot. A name that has an 8.3 form has the same one.
+std::string extension_of(std::string_view rest) {
+  const std::size_t dot = rest.rfind('.');
+  return dot == std::string_view::npos ? std::string() : alias_part(rest.substr(dot + 1), 3);
+}
+
 // The 11 bytes of a name or pattern as a directory entry holds them, letters
 // in upper case: base padded to 8, extension to 3. '*' fills the rest of its
 // field with '?'.
@@ -171,13 +183,11 @@ std::optional<std::string> short_form(std::string_view sjis) {
 
 std::string alias_name(std::string_view host_name, const std::optional<std::string>& sjis,
                        unsigned attempt) {
-  std::string source = sjis ? *sjis : ascii_form(host_name);
-  std::string_view rest(source);
-  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  const std::string source = sjis ? *sjis : ascii_form(host_name);
+  const std::string_view rest = without_leading_dots(source);
   const std::size_t dot = rest.rfind('.');
   const std::string base = alias_part(rest.substr(0, dot), kAliasStemBytes);
-  const std::string ext =
-      dot == std::string_view::npos ? std::string() : alias_part(rest.substr(dot + 1), 3);
+  const std::string ext = extension_of(rest);
   std::uint64_t hash = name_hash(host_name, attempt) % kAliasHashValues;
   std::string code(kAliasHashChars, '0');
   for (std::size_t i = kAliasHashChars; i-- > 0; hash /= 36) {
@@ -194,6 +204,10 @@ std::string alias_name(std::string_view host_name, const std::optional<std::stri
   return name;
 }
 
+std::string dos_extension(std::string_view host_name, const std::optional<std::string>& sjis) {
+  return extension_of(without_leading_dots(sjis ? *sjis : ascii_form(host_name)));
+}
+
 bool has_wildcards(std::string_view pattern) {
   for (std::size_t i = 0; i < pattern.size();) {
     const std::size_t len = sjis_char_length(pattern, i);
@@ -208,6 +222,13 @@ bool matches_pattern(std::string_view pattern, std::string_view dos_name) {
 }
 
 DosPattern::DosPattern(std::string_view pattern) : fields_(fields(pattern)) {}
+
+std::optional<std::string> DosPattern::fixed_extension() const {
+  std::string ext(fields_.begin() + 8, fields_.end());
+  if (ext.find('?') != std::string::npos) return std::nullopt;
+  ext.erase(ext.find_last_not_of(' ') + 1);
+  return ext;
+}
 
 bool DosPattern::matches(std::string_view dos_name) const {
   const auto have = fields(dos_name);

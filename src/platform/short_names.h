@@ -44,6 +44,10 @@ inline constexpr unsigned kAliasAttemptsMatched = 4;
 std::string alias_name(std::string_view host_name, const std::optional<std::string>& sjis,
                        unsigned attempt = 0);
 
+// The extension the DOS name of a host name has, whether its 8.3 form or an
+// alias: "BAT" for "a.bat" and for "long name.bat", "" for "README".
+std::string dos_extension(std::string_view host_name, const std::optional<std::string>& sjis);
+
 bool has_wildcards(std::string_view pattern);
 
 // Whether an 8.3 name matches a DOS pattern as DOS compares them: both are
@@ -58,6 +62,9 @@ class DosPattern {
  public:
   explicit DosPattern(std::string_view pattern);
   bool matches(std::string_view dos_name) const;
+  // The extension every name it matches has ("BAT" for "*.BAT"), or nullopt
+  // when its extension field holds a wildcard.
+  std::optional<std::string> fixed_extension() const;
 
  private:
   std::array<char, 11> fields_;

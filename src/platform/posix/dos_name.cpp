@@ -90,13 +90,22 @@ std::optional<std::vector<DosEntry>> DosNames::list(const std::filesystem::path&
 }
 
 const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& directory, bool fresh) {
+  return read(directory, fresh, std::nullopt);
+}
+
+const std::vector<DosEntry>* DosNames::entries_with_extension(
+    const std::filesystem::path& directory, std::string_view extension) {
+  return read(directory, false, extension);
+}
+
+const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directory, bool fresh,
+                                            std::optional<std::string_view> extension) {
   std::string key = directory.lexically_normal().string();
+  // A part of the listing is kept apart from the whole, under its extension.
+  if (extension) (key += '\n') += *extension;
   auto kept = listings_.find(key);
-  if (!fresh && kept != listings_.end() && kept->second.settled) {
-    struct stat st {};
-    if (::stat(directory.c_str(), &st) == 0 && version_of(st) == kept->second.version) {
-      return &kept->second.entries;
-    }
+  if (!fresh && kept != listings_.end() && serves(directory, kept->second)) {
+    return &kept->second.entries;
   }
 
   // The clock before the directory's times: a change after this reading
@@ -117,6 +126,10 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
   while (const dirent* found = ::readdir(dir)) {
     const std::string_view name(found->d_name);
     if (name == "." || name == "..") continue;
+    if (extension) {
+      const auto sjis = utf8_to_cp932(name);
+      if (dos_extension(name, sjis) != *extension) continue;
+    }
     DosEntry entry{.host_name = std::string(name)};
     if (found->d_type == DT_DIR) {
       entry.directory = true;
@@ -167,6 +180,12 @@ const std::vector<DosEntry>* DosNames::entries(const std::filesystem::path& dire
   return &listings_.insert_or_assign(std::move(key), std::move(listing)).first->second.entries;
 }
 
+bool DosNames::serves(const std::filesystem::path& directory, const Listing& listing) {
+  if (!listing.settled) return false;
+  struct stat st {};
+  return ::stat(directory.c_str(), &st) == 0 && version_of(st) == listing.version;
+}
+
 bool DosNames::same_names(const std::vector<DosEntry>& read, const Listing& before) {
   if (read.size() != before.entries.size()) return false;
   for (std::size_t i = 0; i < read.size(); ++i) {
@@ -176,7 +195,13 @@ bool DosNames::same_names(const std::vector<DosEntry>& read, const Listing& befo
 }
 
 void DosNames::forget(const std::filesystem::path& directory) {
-  listings_.erase(directory.lexically_normal().string());
+  // The whole listing and every part kept under an extension.
+  const std::string key = directory.lexically_normal().string();
+  auto it = listings_.lower_bound(key);
+  while (it != listings_.end() && it->first.starts_with(key) &&
+         (it->first.size() == key.size() || it->first[key.size()] == '\n')) {
+    it = listings_.erase(it);
+  }
 }
 
 void DosNames::assign(std::vector<DosEntry>& sorted) {
@@ -213,19 +238,29 @@ void DosNames::index(Listing& listing) {
   }
 }
 
+const DosEntry* DosNames::indexed(const Listing& listing, std::string_view component) {
+  // Sorted by host name bytes: the host's own name is a binary search away.
+  const auto& entries = listing.entries;
+  const auto host =
+      std::lower_bound(entries.begin(), entries.end(), component,
+                       [](const DosEntry& e, std::string_view name) { return e.host_name < name; });
+  if (host != entries.end() && host->host_name == component) return &*host;
+  const auto at = listing.by_dos_name.find(dos_upper(component));
+  return at != listing.by_dos_name.end() ? &entries[at->second] : nullptr;
+}
+
 const DosEntry* DosNames::find(const std::filesystem::path& directory, std::string_view component) {
+  std::string key = directory.lexically_normal().string();
+  // A file a search for its extension listed (the scan's batch files): the
+  // entry with its host name or its DOS name has that extension, so the part
+  // kept for the search knows it as the whole listing would.
+  const auto part = listings_.find(key + '\n' + dos_extension(component, std::string(component)));
+  if (part != listings_.end() && serves(directory, part->second)) {
+    if (const DosEntry* e = indexed(part->second, component)) return e;
+  }
   const std::vector<DosEntry>* entries = this->entries(directory);
   if (entries == nullptr) return nullptr;
-  // Sorted by host name bytes: the host's own name is a binary search away.
-  const auto host =
-      std::lower_bound(entries->begin(), entries->end(), component,
-                       [](const DosEntry& e, std::string_view name) { return e.host_name < name; });
-  if (host != entries->end() && host->host_name == component) return &*host;
-  const Listing& listing = listings_.at(directory.lexically_normal().string());
-  if (const auto at = listing.by_dos_name.find(dos_upper(component));
-      at != listing.by_dos_name.end()) {
-    return &listing.entries[at->second];
-  }
+  if (const DosEntry* e = indexed(listings_.at(key), component)) return e;
   return match(*entries, component);
 }
 

@@ -70,6 +70,12 @@ class DosNames {
   // no kept listing still serves; nullptr when the directory cannot be read.
   // Valid until the next call on this object.
   const std::vector<DosEntry>* entries(const std::filesystem::path& directory, bool fresh = false);
+  // Only the entries whose DOS names have this extension (a search for
+  // "*.BAT"): they get the same DOS names as in the whole listing, since two
+  // names can only meet within one extension, and the rest of a large
+  // directory costs neither names nor memory. Kept and served like the whole.
+  const std::vector<DosEntry>* entries_with_extension(const std::filesystem::path& directory,
+                                                      std::string_view extension);
 
   // Drops the kept listing of a directory this process has changed: its
   // times may not show a change made within the same tick.
@@ -110,7 +116,14 @@ class DosNames {
     std::unordered_map<std::string, std::size_t> by_dos_name{};
   };
   static void index(Listing& listing);
+  // The entry a listing holds under the component as a host name or as a
+  // DOS name, or nullptr.
+  static const DosEntry* indexed(const Listing& listing, std::string_view component);
+  // Whether a kept listing is still the directory as it is.
+  static bool serves(const std::filesystem::path& directory, const Listing& listing);
   void assign(std::vector<DosEntry>& sorted);
+  const std::vector<DosEntry>* read(const std::filesystem::path& directory, bool fresh,
+                                    std::optional<std::string_view> extension);
   static bool same_names(const std::vector<DosEntry>& read, const Listing& before);
 
   std::chrono::nanoseconds settle_;

@@ -354,3 +354,43 @@ TEST_F(HostDosNames, ReadingAgainKeepsTheNamesGiven) {
 
 }  // namespace
 }  // namespace kumo::platform::posix
+
+namespace kumo::platform::posix {
+namespace {
+
+using HostDosNamesPart = HostDosNames;
+
+// A search for one extension lists only the names that can have it, under
+// the DOS names the whole listing gives them, collisions and all.
+TEST_F(HostDosNamesPart, OneExtensionGetsTheNamesOfTheWhole) {
+  for (const char* name : {"a.bat", "B.BAT", "LON~7H1U.BAT", "longname1.bat", "notes.batch",
+                           "Long Name.Bat", "readme.txt", "x.bak", "BAT"}) {
+    touch(name);
+  }
+  for (int i = 0; i < 50; ++i) touch("otherfile_with_a_long_name_" + std::to_string(i) + ".txt");
+  DosNames whole;
+  std::map<std::string, std::string> expected;
+  const auto listing = whole.list(dir_).value();
+  for (const auto& e : listing) {
+    if (matches_pattern("*.BAT", e.dos_name)) expected[e.host_name] = e.dos_name;
+  }
+  ASSERT_EQ(expected.size(), 6u);  // notes.batch too: its alias ends in .BAT
+
+  DosNames part;
+  const auto* entries = part.entries_with_extension(dir_, "BAT");
+  ASSERT_NE(entries, nullptr);
+  std::map<std::string, std::string> got;
+  for (const auto& e : *entries) got[e.host_name] = e.dos_name;
+  EXPECT_EQ(got, expected);
+  EXPECT_LT(part.alias_attempts(), 5u) << "the other names got no aliases";
+  // Its files are found through it, as through the whole listing.
+  const DosEntry* found = part.find(dir_, expected.at("longname1.bat"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->host_name, "longname1.bat");
+  const DosEntry* other = part.find(dir_, "README.TXT");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->host_name, "readme.txt");
+}
+
+}  // namespace
+}  // namespace kumo::platform::posix

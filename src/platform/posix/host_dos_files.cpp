@@ -584,7 +584,13 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   if (at.error != dos::kOk) return {.error = at.error};
   // A search is a snapshot of the directory as it is now: a listing kept
   // only while the directory shows no change since is that.
-  const std::vector<DosEntry>* entries = paths_.names().entries(at.directory);
+  const bool wild = has_wildcards(at.last);
+  const DosPattern wanted(at.last);
+  // A search for one extension names only the files that can match.
+  const auto extension = wild ? wanted.fixed_extension() : std::nullopt;
+  const std::vector<DosEntry>* entries =
+      extension ? paths_.names().entries_with_extension(at.directory, *extension)
+                : paths_.names().entries(at.directory);
   if (entries == nullptr) return {.error = dos::kPathNotFound};
   Search search{
       .found = {},
@@ -602,8 +608,6 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   search.found.reserve(entries->size());
   search.host_names.reserve(entries->size());
 
-  const bool wild = has_wildcards(at.last);
-  const DosPattern wanted(at.last);
   // Files copied or unpacked together share their times: each converts once.
   std::time_t last_time = 0;
   dos::FileTime last_stamp = pack_time(last_time);
