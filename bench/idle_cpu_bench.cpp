@@ -16,8 +16,15 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kIdle{10000};
 
+// A machine where an audio device opens (SDL's disk driver into /dev/null),
+// so that what a device costs an idle selector shows.
 SelectorSetup& setup() {
-  static SelectorSetup shared;
+  static SelectorSetup shared = [] {
+    SelectorSetup s;
+    s.environment.push_back("SDL_AUDIODRIVER=disk");
+    s.environment.push_back("SDL_DISKAUDIOFILE=/dev/null");
+    return s;
+  }();
   return shared;
 }
 
