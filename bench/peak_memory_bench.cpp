@@ -53,12 +53,13 @@ BENCHMARK(BM_PeakMemoryAfterFirstFrame)
 
 // A machine where a device opens: SDL's disk driver plays into /dev/null.
 SelectorSetup& sounding_setup() {
-  static SelectorSetup shared = [] {
-    SelectorSetup s;
-    s.environment.push_back("SDL_AUDIODRIVER=disk");
-    s.environment.push_back("SDL_DISKAUDIOFILE=/dev/null");
-    return s;
+  static SelectorSetup shared;
+  static const bool with_device = [] {
+    shared.environment.push_back("SDL_AUDIODRIVER=disk");
+    shared.environment.push_back("SDL_DISKAUDIOFILE=/dev/null");
+    return true;
   }();
+  static_cast<void>(with_device);
   return shared;
 }
 
