@@ -83,8 +83,8 @@ void BM_PeakMemoryWithSound(benchmark::State& state) {
       return;
     }
     for (int i = 0; i < 6; ++i) selector.send("\x1b[A");
-    static_cast<void>(
-        selector.read_until_quiet(std::chrono::milliseconds(2000), std::chrono::milliseconds(4000)));
+    static_cast<void>(selector.read_until_quiet(std::chrono::milliseconds(2000),
+                                                std::chrono::milliseconds(4000)));
     const long hwm = selector.status_number("VmHWM");
     const auto cpu = selector.cpu_time();
     if (hwm < 0 || cpu.count() < 0) {

@@ -112,7 +112,8 @@ std::string drive_arguments(const posix::DriveMap& drives) {
 kumo::loader::ForegroundProgram command_program(const kumo::loader::HandedCommand& command,
                                                 posix::DosPaths& paths,
                                                 const std::vector<std::string>& environment) {
-  kumo::loader::ForegroundProgram program{.argv = {}, .environment = environment, .inherit_fds = {}};
+  kumo::loader::ForegroundProgram program{
+      .argv = {}, .environment = environment, .inherit_fds = {}};
   if (command.shell) {
     const char* shell = std::getenv("SHELL");
     program.argv = {(shell != nullptr && *shell != '\0') ? shell : "/bin/sh", "-i"};
@@ -200,8 +201,7 @@ int main(int argc, char** argv) {
       term.wait_key(signals);
     } else {
       const auto program = command_program(*command, paths, commands_environment);
-      if (!kumo::loader::run_foreground(program, signals, sideline) &&
-          signals.received() == 0) {
+      if (!kumo::loader::run_foreground(program, signals, sideline) && signals.received() == 0) {
         term.restore();
         std::fprintf(stderr, "kumo: cannot start %s: %s\n", program.argv[0].c_str(),
                      std::strerror(errno));

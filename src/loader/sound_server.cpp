@@ -62,10 +62,9 @@ void SoundServer::serve(Clock::time_point now) {
     if (got <= 0) break;
     const auto request = posix::decode_request({buffer, static_cast<std::size_t>(got)});
     if (!request) continue;
-    const posix::SoundReply reply{
-        request->sender, request->number,
-        play(request->loop_count, now) ? posix::SoundAnswer::played
-                                       : posix::SoundAnswer::no_device};
+    const posix::SoundReply reply{request->sender, request->number,
+                                  play(request->loop_count, now) ? posix::SoundAnswer::played
+                                                                 : posix::SoundAnswer::no_device};
     const auto bytes = posix::encode(reply);
     // A selector that no longer reads loses its answer, nothing else.
     (void)::send(loader_end_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);

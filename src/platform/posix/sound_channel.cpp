@@ -78,8 +78,8 @@ std::optional<SoundAnswer> SoundChannel::ask(std::uint16_t loop_count,
     if (got == 0) return SoundAnswer::no_device;  // the loader is gone
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return SoundAnswer::no_device;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd in{fd_, POLLIN, 0};
     if (::poll(&in, 1, static_cast<int>(left.count())) == 0) return std::nullopt;
