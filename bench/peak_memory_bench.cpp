@@ -1,9 +1,10 @@
 // The selector's peak resident memory with 1023 batch files, read from
-// /proc once its first frame has come.
+// /proc once its first frame has come, and again after it has sounded.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "selector_pty.h"
 #include "target_report.h"
@@ -50,6 +51,60 @@ BENCHMARK(BM_PeakMemoryAfterFirstFrame)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
+// A machine where a device opens: SDL's disk driver plays into /dev/null.
+SelectorSetup& sounding_setup() {
+  static SelectorSetup shared;
+  static const bool with_device = [] {
+    shared.environment.push_back("SDL_AUDIODRIVER=disk");
+    shared.environment.push_back("SDL_DISKAUDIOFILE=/dev/null");
+    return true;
+  }();
+  static_cast<void>(with_device);
+  return shared;
+}
+
+// The ready beep, five clicks up the name window and the beep at its top,
+// then two seconds of the clock: whatever sound costs the selector has been
+// paid by then.
+void BM_PeakMemoryWithSound(benchmark::State& state) {
+  SelectorSetup& s = sounding_setup();
+  if (!s.ok()) {
+    state.SkipWithError(s.problem().c_str());
+    return;
+  }
+  double peak = 0;
+  double cpu_ms = 0;
+  double threads = 0;
+  for (auto _ : state) {
+    s.block.prepare_restart(restart_record());
+    PtySelector selector(s);
+    if (!selector.start() || !selector.read_until_bell(std::chrono::seconds(10))) {
+      state.SkipWithError("no first frame");
+      return;
+    }
+    for (int i = 0; i < 6; ++i) selector.send("\x1b[A");
+    static_cast<void>(selector.read_until_quiet(std::chrono::milliseconds(2000),
+                                                std::chrono::milliseconds(4000)));
+    const long hwm = selector.status_number("VmHWM");
+    const auto cpu = selector.cpu_time();
+    if (hwm < 0 || cpu.count() < 0) {
+      state.SkipWithError("cannot read /proc/PID/status or the CPU clock");
+      return;
+    }
+    peak += static_cast<double>(hwm) / 1024.0;
+    cpu_ms += std::chrono::duration<double, std::milli>(cpu).count();
+    threads += static_cast<double>(selector.status_number("Threads"));
+  }
+  state.counters["VmHWM_MB"] = benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ms"] = benchmark::Counter(cpu_ms, benchmark::Counter::kAvgIterations);
+  state.counters["threads"] = benchmark::Counter(threads, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PeakMemoryWithSound)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,5 +112,9 @@ int main(int argc, char** argv) {
       argc, argv,
       {{"peak memory (VmHWM) after the first frame", "BM_PeakMemoryAfterFirstFrame", "VmHWM_MB", 12,
         "MB"},
-       {"resident memory (VmRSS) then", "BM_PeakMemoryAfterFirstFrame", "VmRSS_MB", -1, "MB"}});
+       {"resident memory (VmRSS) then", "BM_PeakMemoryAfterFirstFrame", "VmRSS_MB", -1, "MB"},
+       {"peak memory (VmHWM) after a start with sounds and 2 s", "BM_PeakMemoryWithSound",
+        "VmHWM_MB", 6, "MB"},
+       {"CPU time of that start with sounds and 2 s", "BM_PeakMemoryWithSound", "cpu_ms", -1, "ms"},
+       {"the selector's threads then", "BM_PeakMemoryWithSound", "threads", -1, ""}});
 }

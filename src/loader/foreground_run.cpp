@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "loader/loader_signals.h"
 
@@ -16,6 +17,20 @@ namespace {
 
 // How long a program that was passed an ending signal may take to end.
 constexpr int kEndingGraceMs = 2000;
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_until(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// The earlier of two poll timeouts, -1 being none.
+int earlier(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return a < b ? a : b;
+}
 
 // Reaps the child once it has ended.
 bool reaped(pid_t pid, int& status) {
@@ -42,7 +57,7 @@ bool reaped(pid_t pid, int& status) {
     if (::getppid() != loader) _exit(129);
   }
   signals.restore_in_child();
-  if (program.inherit_fd >= 0) ::fcntl(program.inherit_fd, F_SETFD, 0);
+  for (const int fd : program.inherit_fds) ::fcntl(fd, F_SETFD, 0);
   if (program.search_path) {
     ::execvpe(args[0], args.data(), env.data());
   } else {
@@ -55,7 +70,8 @@ bool reaped(pid_t pid, int& status) {
 
 }  // namespace
 
-std::optional<int> run_foreground(const ForegroundProgram& program, LoaderSignals& signals) {
+std::optional<int> run_foreground(const ForegroundProgram& program, LoaderSignals& signals,
+                                  Sideline* sideline) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
   const pid_t loader = ::getpid();
@@ -81,17 +97,22 @@ std::optional<int> run_foreground(const ForegroundProgram& program, LoaderSignal
 
   int status = 0;
   bool passed_on = false;
-  int grace = -1;
+  std::optional<Clock::time_point> kill_at;
   while (!reaped(pid, status)) {
     if (signals.received() != 0 && !passed_on) {
       ::kill(pid, signals.received());
       passed_on = true;
-      grace = kEndingGraceMs;
+      kill_at = Clock::now() + std::chrono::milliseconds(kEndingGraceMs);
     }
-    if (!signals.wait(grace) && passed_on) {
+    if (kill_at && Clock::now() >= *kill_at) {
       ::kill(pid, SIGKILL);
-      grace = -1;
+      kill_at.reset();
     }
+    int timeout = kill_at ? milliseconds_until(*kill_at) : -1;
+    if (sideline != nullptr) timeout = earlier(timeout, sideline->timeout_ms());
+    const auto woke = signals.wait(timeout, sideline != nullptr ? sideline->fd() : -1);
+    // The sideline's input, or a timeout that may be its own.
+    if (sideline != nullptr && (!woke || *woke == 0)) sideline->serve();
   }
   if (got == static_cast<ssize_t>(sizeof exec_error)) {
     errno = exec_error;

@@ -15,13 +15,26 @@ struct ForegroundProgram {
   std::vector<std::string> argv;
   bool search_path = false;              // argv[0] found on PATH
   std::vector<std::string> environment;  // the whole environment, "NAME=value"
-  int inherit_fd = -1;                   // a close-on-exec descriptor it keeps
+  std::vector<int> inherit_fds;          // close-on-exec descriptors it keeps
   // The selector: it ends, putting the terminal back, when the loader does.
   bool ends_with_loader = false;
 };
 
+// What the loader attends to while it waits for a program: a descriptor
+// and a deadline of its own.
+class Sideline {
+ public:
+  virtual ~Sideline() = default;
+  virtual int fd() const = 0;
+  // Milliseconds until serve() is due without input; -1: never.
+  virtual int timeout_ms() const = 0;
+  // Input came on fd(), or the timeout passed.
+  virtual void serve() = 0;
+};
+
 // The wait status of the program; nothing when it could not start (errno
-// tells why).
-std::optional<int> run_foreground(const ForegroundProgram& program, LoaderSignals& signals);
+// tells why). The sideline, if any, is served while the program runs.
+std::optional<int> run_foreground(const ForegroundProgram& program, LoaderSignals& signals,
+                                  Sideline* sideline = nullptr);
 
 }  // namespace kumo::loader

@@ -1,5 +1,6 @@
 // The real loader and selector on a pseudo-terminal: how a session ends, who
-// gets the keyboard's signals, and who can reach the loader's block.
+// gets the keyboard's signals, who can reach the loader's block, and whose
+// audio device sounds.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -8,18 +9,25 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/posix/buzzer_tone.h"
 
 namespace kumo::loader {
 namespace {
@@ -429,6 +437,157 @@ TEST(LoaderSession, NoOtherProcessOfTheUserOpensTheBlock) {
   const auto status = s.wait_loader_end();
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+}
+
+// ---------------------------------------------------------------------------
+// The sound: the loader's device, the selector's requests.
+
+// What SDL's disk driver plays, read from a FIFO as it comes: the driver
+// opens its file anew with each opening of the device, and a FIFO keeps
+// what came before.
+class PlayedSound {
+ public:
+  explicit PlayedSound(const fs::path& fifo) {
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return;
+    // Read and write: the driver's opening never waits for a reader, and
+    // its closing is no end of the stream.
+    fd_ = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0) reader_ = std::thread([this] { read_on(); });
+  }
+  ~PlayedSound() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+  // The lengths in samples of the tones played so far, each ended by silence.
+  std::vector<std::size_t> tones() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::size_t> out;
+    std::size_t run = 0;
+    for (std::size_t at = 0; at + 1 < bytes_.size(); at += 2) {
+      const auto sample = static_cast<std::int16_t>(bytes_[at] | (bytes_[at + 1] << 8));
+      if (sample != 0) {
+        ++run;
+      } else if (run > 0) {
+        out.push_back(run);
+        run = 0;
+      }
+    }
+    return out;
+  }
+
+ private:
+  void read_on() {
+    while (!stop_) {
+      pollfd in{fd_, POLLIN, 0};
+      if (::poll(&in, 1, 20) <= 0) continue;
+      std::uint8_t buffer[8192];
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard lock(mutex_);
+      bytes_.insert(bytes_.end(), buffer, buffer + n);
+    }
+  }
+
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+std::vector<std::string> entries_of(const fs::path& dir) {
+  std::vector<std::string> out;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    out.push_back(entry.path().filename().string());
+  }
+  return out;
+}
+
+// The ready beep, a click (the bar to the comment window), a shell in
+// between, and the ready beep of the restart: every one from the loader's
+// device at its length, none from the selector's own.
+TEST(LoaderSession, TheSelectorSoundsThroughTheLoadersDevice) {
+  if (!std::ifstream("/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0") &&
+      !std::ifstream("/usr/lib/libSDL2-2.0.so.0")) {
+    GTEST_SKIP() << "no SDL2 to play on";
+  }
+  Scratch scratch;
+  const fs::path tmp = scratch.root / "tmp";
+  fs::create_directory(tmp);
+  PlayedSound played(scratch.root / "audio");
+  ASSERT_TRUE(played.ok());
+  write_script(scratch.root / "shell", "#!/bin/sh\nls -l /proc/$$/fd > \"$HOME/fds\"\n");
+  std::vector<std::string> environment = {
+      "PATH=/usr/local/bin:/usr/bin:/bin",
+      "HOME=" + scratch.root.string(),
+      "TERM=xterm-256color",
+      "KUMO=" + dos_path(scratch.root / "bat"),
+      "TMP=" + dos_path(tmp),
+      "TMPDIR=" + tmp.string(),
+      "SHELL=" + (scratch.root / "shell").string(),
+      "SDL_AUDIODRIVER=disk",
+      "SDL_DISKAUDIOFILE=" + (scratch.root / "audio").string(),
+  };
+  Session s(bin_dir() / "kumo", environment);
+  ASSERT_GT(s.loader(), 0);
+  ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
+  const auto tones_are = [&](std::size_t count) {
+    return s.wait_until([&] { return played.tones().size() >= count; });
+  };
+  ASSERT_TRUE(tones_are(1)) << "no ready beep";
+  const auto selector = s.selector();
+  ASSERT_TRUE(selector);
+  const std::string maps = read_text("/proc/" + std::to_string(*selector) + "/maps");
+  // Another user than the superuser cannot read a non-dumpable process's maps.
+  if (!maps.empty() || ::geteuid() == 0) {
+    EXPECT_NE(maps.find("kumo-selector"), std::string::npos) << maps;
+    for (const char* library : {"libSDL2", "libasound", "libpulse"}) {
+      EXPECT_EQ(maps.find(library), std::string::npos) << library << " in the selector";
+    }
+  }
+  s.type("\x1b[C");
+  ASSERT_TRUE(tones_are(2)) << "no click";
+  s.type("H");
+  ASSERT_TRUE(s.wait_until([&] { return fs::exists(scratch.root / "fds"); })) << s.output();
+  ASSERT_TRUE(tones_are(3)) << "no ready beep after the restart";
+  s.type("q");
+  const auto status = s.wait_loader_end();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+
+  // The disk driver takes the rate asked for, 48000 a second.
+  const std::size_t beep = platform::posix::tone_samples(48000, 40960);
+  const std::size_t click = platform::posix::tone_samples(48000, 5376);
+  EXPECT_EQ(played.tones(), (std::vector<std::size_t>{beep, click, beep}));
+  EXPECT_EQ(s.output().find('\a'), std::string::npos) << "the bell rang beside the device";
+  // The shell, a command, holds no socket: the channel is the selector's alone.
+  EXPECT_EQ(read_text(scratch.root / "fds").find("socket:"), std::string::npos)
+      << read_text(scratch.root / "fds");
+  // Nothing of the audio stack stays in TMP, nor in the batch directory.
+  EXPECT_EQ(entries_of(tmp), std::vector<std::string>{});
+  EXPECT_EQ(entries_of(scratch.root / "bat"), std::vector<std::string>{"HELLO.BAT"});
+}
+
+// Without a device, or with sound switched off, the beep is the terminal's bell.
+TEST(LoaderSession, WithoutADeviceTheBeepIsTheBell) {
+  for (const char* setting : {"SELECTOR_AUDIO=0", "SDL_AUDIODRIVER=nonexistent"}) {
+    SCOPED_TRACE(setting);
+    Scratch scratch;
+    auto environment = environment_for(scratch);
+    std::erase(environment, std::string("SELECTOR_AUDIO=0"));
+    environment.push_back(setting);
+    Session s(bin_dir() / "kumo", environment);
+    ASSERT_GT(s.loader(), 0);
+    EXPECT_TRUE(s.wait_output("\a")) << "no bell for the ready beep";
+    s.type("q");
+    const auto status = s.wait_loader_end();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s.output();
+  }
 }
 
 }  // namespace

@@ -16,10 +16,13 @@
 
 #include "loader/command_tail.h"
 #include "loader/foreground_run.h"
+#include "loader/loader_audio.h"
 #include "loader/loader_block.h"
 #include "loader/loader_signals.h"
 #include "loader/loader_terminal.h"
+#include "loader/sound_server.h"
 #include "loader/terminal_probe.h"
+#include "platform/posix/audio.h"
 #include "platform/posix/command_environment.h"
 #include "platform/posix/dos_path.h"
 #include "platform/posix/loader_protocol.h"
@@ -109,7 +112,8 @@ std::string drive_arguments(const posix::DriveMap& drives) {
 kumo::loader::ForegroundProgram command_program(const kumo::loader::HandedCommand& command,
                                                 posix::DosPaths& paths,
                                                 const std::vector<std::string>& environment) {
-  kumo::loader::ForegroundProgram program{.argv = {}, .environment = environment};
+  kumo::loader::ForegroundProgram program{
+      .argv = {}, .environment = environment, .inherit_fds = {}};
   if (command.shell) {
     const char* shell = std::getenv("SHELL");
     program.argv = {(shell != nullptr && *shell != '\0') ? shell : "/bin/sh", "-i"};
@@ -146,19 +150,33 @@ int main(int argc, char** argv) {
   const auto commands_environment = posix::CommandEnvironment().strings();
   kumo::loader::ForegroundProgram selector{.argv = {(own_directory() / "kumo-selector").string()},
                                            .environment = commands_environment,
-                                           .inherit_fd = block.fd,
+                                           .inherit_fds = {block.fd},
                                            .ends_with_loader = true};
   selector.environment.push_back(std::string(posix::kBlockFdVariable) + "=" +
                                  std::to_string(block.fd));
   selector.environment.push_back(std::string(posix::kKeyProtocolVariable) + "=" + protocol);
   selector.environment.push_back(std::string(posix::kDrivesVariable) + "=" +
                                  drive_arguments(options.drives));
+  // The audio device is the loader's: every selector asks it for its
+  // sounds, so that no selector start loads an audio library. Without a
+  // channel the selector rings the terminal bell.
+  kumo::loader::LoaderAudio audio;
+  kumo::loader::SoundServer sound(audio);
+  kumo::loader::Sideline* sideline = nullptr;
+  if (posix::audio_built_in() && posix::audio_allowed(std::getenv("SELECTOR_AUDIO")) &&
+      sound.make_channel()) {
+    selector.inherit_fds.push_back(sound.selector_end());
+    selector.environment.push_back(std::string(posix::kSoundFdVariable) + "=" +
+                                   std::to_string(sound.selector_end()));
+    sideline = &sound;
+  }
   posix::DosPaths paths(options.drives);
 
   int exit_status = 0;
   while (signals.received() == 0) {
     term.prepare_selector();
-    const auto status = kumo::loader::run_foreground(selector, signals);
+    const auto status = kumo::loader::run_foreground(selector, signals, sideline);
+    sound.forget_selector();
     if (signals.received() != 0) break;
     if (!status) {
       term.restore();
@@ -183,7 +201,7 @@ int main(int argc, char** argv) {
       term.wait_key(signals);
     } else {
       const auto program = command_program(*command, paths, commands_environment);
-      if (!kumo::loader::run_foreground(program, signals) && signals.received() == 0) {
+      if (!kumo::loader::run_foreground(program, signals, sideline) && signals.received() == 0) {
         term.restore();
         std::fprintf(stderr, "kumo: cannot start %s: %s\n", program.argv[0].c_str(),
                      std::strerror(errno));

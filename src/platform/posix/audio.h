@@ -1,32 +1,17 @@
 #pragma once
 // The buzzer's two sounds from an audio device (SDL2's audio subsystem),
-// opened on a thread of its own so that the screen never waits for it.
-// Where there is no device, or the host was built without SDL2, nothing
-// opens and the caller falls back to the terminal bell.
+// in the loader: no selector start pays for loading it. Where there is no
+// device, or the host was built without SDL2, nothing opens and the
+// selector falls back to the terminal bell.
 
 #include <atomic>
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <thread>
-#include <vector>
+
+#include "platform/posix/buzzer_tone.h"
 
 namespace kumo::platform::posix {
-
-// How long a buzzer loop count sounds: 40960 iterations (the beep) are
-// 100 ms, so 5376 (the click) are 13.125 ms.
-std::chrono::microseconds buzzer_length(std::uint16_t loop_count);
-
-// The samples of that length at `rate` samples a second, rounded.
-std::size_t tone_samples(int rate, std::uint16_t loop_count);
-
-// The buzzer's tone: a 2 kHz square wave, signed 16-bit mono, never at the
-// silence level, of tone_samples(rate, loop_count) samples.
-std::vector<std::int16_t> buzzer_tone(int rate, std::uint16_t loop_count);
-
-// The value of the switch variable (nullptr: unset): only "0" turns audio off.
-bool audio_allowed(const char* value);
 
 // Whether this build can open an audio device at all.
 bool audio_built_in();

@@ -16,6 +16,9 @@ inline constexpr const char* kBlockFdVariable = "LOADER_BLOCK_FD";
 inline constexpr const char* kKeyProtocolVariable = "LOADER_KEY_PROTOCOL";
 // The loader's drive map, "C=/;D=/data".
 inline constexpr const char* kDrivesVariable = "LOADER_DRIVES";
+// The selector's end of the loader's sound channel (sound_message.h), inherited
+// by the selector alone; unset when the loader has no sound to give.
+inline constexpr const char* kSoundFdVariable = "LOADER_SOUND_FD";
 
 // Every variable of the loader's begins so. They are the selector's alone:
 // neither its DOS environment nor any command it starts sees them.

@@ -19,12 +19,13 @@
 #include "platform/dos_memory_pool.h"
 #include "platform/environment_block.h"
 #include "platform/forwarding_dos_files.h"
-#include "platform/posix/audio.h"
+#include "platform/posix/buzzer_tone.h"
 #include "platform/posix/dos_name.h"
 #include "platform/posix/host_dos_files.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/loader_protocol.h"
 #include "platform/posix/renderer.h"
+#include "platform/posix/sound_channel.h"
 #include "platform/posix/terminal.h"
 
 extern char** environ;
@@ -35,8 +36,6 @@ namespace {
 
 constexpr std::uint16_t kMinimumLines = 20;
 constexpr std::uint16_t kMaximumLines = kPlaneBytes / 160;
-constexpr std::uint16_t kBeepThreshold = 0x8000;  // loop counts above it are beeps
-constexpr auto kAudioRest = std::chrono::seconds(3);
 constexpr int kSettlingPasses = 2;  // idle calls that may return at once while the screen changes
 
 std::int64_t now_ms() {
@@ -131,6 +130,7 @@ PosixOptions options_from_environment() {
   o.block_fd = getenv_or(kBlockFdVariable);
   o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
   o.drives = getenv_or(kDrivesVariable);
+  o.sound_fd = getenv_or(kSoundFdVariable);
   return o;
 }
 
@@ -145,6 +145,8 @@ struct PosixMachine::Parts {
       vectors[n] = 0xF800'0000u + static_cast<std::uint32_t>(n);  // the system's own handlers
     }
     open_block();
+    // Only the loader whose block this is plays the sounds.
+    if (block != nullptr) sound_channel = SoundChannel(sound_channel_fd(o.sound_fd, term.loader));
     build_environment();
   }
   ~Parts() {
@@ -269,7 +271,6 @@ struct PosixMachine::Parts {
   // ---- the clock's idle call ----
   void idle() {
     present();
-    rest_audio();
     // Just woken by the clock's second: let the caller draw it at once.
     if (woke_by_clock) {
       woke_by_clock = false;
@@ -320,18 +321,7 @@ struct PosixMachine::Parts {
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
   std::array<std::uint32_t, 256> vectors{};
-  AudioOutput audio;           // the buzzer's device, if one opens
-  bool audio_wanted = false;   // not opened yet, and not switched off
-  bool audio_resting = false;  // closed while no sound was made; reopened by the next
-  std::chrono::steady_clock::time_point last_sound{};
-
-  // An open device keeps its mixing thread waking many times a second: after
-  // a while without a sound it is closed, and the next sound opens it again.
-  void rest_audio() {
-    if (!audio.ready() || std::chrono::steady_clock::now() - last_sound < kAudioRest) return;
-    audio.close();
-    audio_resting = true;
-  }
+  SoundChannel sound_channel;  // to the loader's audio device, if there is one
 
   struct Screen final : TextVram {
     Parts& p;
@@ -409,24 +399,17 @@ struct PosixMachine::Parts {
     explicit Sound(Parts& parts) : p(parts) {}
     void sound(std::uint16_t loop_count) override {
       p.present();
-      if (p.audio_resting) {
-        p.audio_resting = false;
-        (void)p.audio.open();
-      }
-      p.last_sound = std::chrono::steady_clock::now();
-      // The tone from the audio device; while it is not open (or there is
-      // none) the bell for the beep, and the click stays silent. Both keep
-      // their lengths, 40960 : 5376, and nothing else runs meanwhile.
-      if (!p.audio.play(loop_count) && loop_count >= kBeepThreshold && p.term.active) {
+      // The tone from the loader's audio device, which it opens at the first
+      // request, after the first frame; without one the bell for the beep,
+      // and the click stays silent. Both keep their lengths, 40960 : 5376,
+      // and nothing else runs meanwhile: the wait for the loader's answer is
+      // part of the length, never added to it.
+      const auto until = std::chrono::steady_clock::now() + buzzer_length(loop_count);
+      const auto answer = p.sound_channel.ask(loop_count, until);
+      if (answer == SoundAnswer::no_device && loop_count >= kBeepThreshold && p.term.active) {
         write_all(p.term, "\a");
       }
-      // The device opens from the first sound on, after the first frame: its
-      // libraries would otherwise compete with the first scan and drawing.
-      if (p.audio_wanted) {
-        p.audio_wanted = false;
-        p.audio.open_in_background();
-      }
-      std::this_thread::sleep_for(buzzer_length(loop_count));
+      std::this_thread::sleep_until(until);
     }
   };
 
@@ -437,7 +420,6 @@ struct PosixMachine::Parts {
                                const std::vector<std::string>& arguments) override {
       // The program takes the selector's place and the terminal with it.
       p.present();
-      p.audio.close();
       leave_terminal_for_command(p.term);
       return inner().exec_overlay(program, arguments);
     }
@@ -514,7 +496,6 @@ struct PosixMachine::Parts {
     explicit End(Parts& parts) : p(parts) {}
     [[noreturn]] void end(int status) override {
       p.present();
-      p.audio.close();
       leave_terminal(p.term);
       std::exit(status);
     }
@@ -564,7 +545,6 @@ bool PosixMachine::take_over(Parts& p, std::string& message) {
     message = "kumo-selector: cannot take the terminal over";
     return false;
   }
-  p.audio_wanted = audio_allowed(std::getenv("SELECTOR_AUDIO"));
   return true;
 }
 

@@ -15,6 +15,7 @@ struct PosixOptions {
   std::string key_protocol;  // "kitty", "modify-other-keys", "legacy"
   std::string drives;        // "C=/;D=/data": the loader's drive map
   int in = 0, out = 1;
+  std::string sound_fd;  // the loader's sound channel variable, as given
 };
 
 // The options from the environment the loader set.

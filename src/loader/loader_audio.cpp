@@ -1,0 +1,23 @@
+#include "loader/loader_audio.h"
+
+namespace kumo::loader {
+
+LoaderAudio::~LoaderAudio() {
+  // What is queued plays out before the runtime directory goes.
+  output_.close();
+}
+
+bool LoaderAudio::open() {
+  if (!runtime_) runtime_ = std::make_unique<AudioRuntimeDirectory>();
+  return output_.open();
+}
+
+bool LoaderAudio::play(std::uint16_t loop_count) {
+  return output_.play(loop_count);
+}
+
+void LoaderAudio::close() {
+  output_.close();
+}
+
+}  // namespace kumo::loader

@@ -1,0 +1,26 @@
+#pragma once
+// The loader's audio device for the sound server: SDL2 through AudioOutput,
+// with a runtime directory of its own made before the library first loads.
+
+#include <memory>
+
+#include "loader/audio_runtime_directory.h"
+#include "loader/sound_server.h"
+#include "platform/posix/audio.h"
+
+namespace kumo::loader {
+
+class LoaderAudio final : public ToneDevice {
+ public:
+  LoaderAudio() = default;
+  ~LoaderAudio() override;
+  bool open() override;
+  bool play(std::uint16_t loop_count) override;
+  void close() override;
+
+ private:
+  std::unique_ptr<AudioRuntimeDirectory> runtime_;
+  platform::posix::AudioOutput output_;
+};
+
+}  // namespace kumo::loader

@@ -1,0 +1,87 @@
+#include "loader/sound_server.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/sound_message.h"
+
+namespace kumo::loader {
+
+namespace posix = platform::posix;
+
+SoundServer::SoundServer(ToneDevice& device) : device_(device) {}
+
+SoundServer::~SoundServer() {
+  if (state_ == DeviceState::open) device_.close();
+  if (loader_end_ >= 0) ::close(loader_end_);
+  if (selector_end_ >= 0) ::close(selector_end_);
+}
+
+bool SoundServer::make_channel() {
+  int ends[2];
+  // Datagrams keep each request whole; close-on-exec keeps the commands off
+  // it (the loader clears the flag for the selector alone).
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  loader_end_ = ends[0];
+  selector_end_ = ends[1];
+  return true;
+}
+
+int SoundServer::timeout_ms(Clock::time_point now) const {
+  if (state_ != DeviceState::open) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(last_sound_ + kRest - now);
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool SoundServer::play(std::uint16_t loop_count, Clock::time_point now) {
+  if (state_ == DeviceState::failed) return false;
+  if (state_ != DeviceState::open) {
+    // Never opened again once no device opened: each try would cost a
+    // selector's beep its time.
+    if (!device_.open()) {
+      state_ = state_ == DeviceState::untried ? DeviceState::failed : DeviceState::resting;
+      return false;
+    }
+    state_ = DeviceState::open;
+  }
+  last_sound_ = now;
+  if (device_.play(loop_count)) return true;
+  // The device stopped taking tones: the next request opens it anew.
+  device_.close();
+  state_ = DeviceState::resting;
+  return false;
+}
+
+void SoundServer::serve(Clock::time_point now) {
+  for (;;) {
+    std::uint8_t buffer[posix::kSoundRequestBytes + 1];
+    const ssize_t got = ::recv(loader_end_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    const auto request = posix::decode_request({buffer, static_cast<std::size_t>(got)});
+    if (!request) continue;
+    const posix::SoundReply reply{request->sender, request->number,
+                                  play(request->loop_count, now) ? posix::SoundAnswer::played
+                                                                 : posix::SoundAnswer::no_device};
+    const auto bytes = posix::encode(reply);
+    // A selector that no longer reads loses its answer, nothing else.
+    (void)::send(loader_end_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  }
+  if (state_ == DeviceState::open && now - last_sound_ >= kRest) {
+    device_.close();
+    state_ = DeviceState::resting;
+  }
+}
+
+void SoundServer::forget_selector() {
+  std::uint8_t buffer[posix::kSoundRequestBytes + posix::kSoundReplyBytes];
+  for (const int end : {loader_end_, selector_end_}) {
+    if (end < 0) continue;
+    while (::recv(end, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+  }
+}
+
+}  // namespace kumo::loader

@@ -1,0 +1,65 @@
+#pragma once
+// The loader's end of the sound channel: it answers each selector's requests
+// for the buzzer's tones from one audio device, which it opens at the first
+// request (after a selector's first frame), keeps across selector restarts,
+// and rests after a while without a sound.
+
+#include <chrono>
+#include <cstdint>
+
+#include "loader/foreground_run.h"
+
+namespace kumo::loader {
+
+// What the tones play on: the audio device in the loader, a fake in tests.
+class ToneDevice {
+ public:
+  virtual ~ToneDevice() = default;
+  // false when no device opens.
+  virtual bool open() = 0;
+  // Queues the tone and returns at once; false when the device took nothing.
+  virtual bool play(std::uint16_t loop_count) = 0;
+  virtual void close() = 0;
+};
+
+class SoundServer final : public Sideline {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // An open device keeps its mixing thread waking many times a second.
+  static constexpr auto kRest = std::chrono::seconds(3);
+
+  explicit SoundServer(ToneDevice& device);
+  ~SoundServer() override;
+  SoundServer(const SoundServer&) = delete;
+  SoundServer& operator=(const SoundServer&) = delete;
+
+  // Makes the socket pair, both ends close-on-exec; false when none can be had.
+  bool make_channel();
+  // The end the selector inherits, and the loader's own, which it waits on.
+  int selector_end() const { return selector_end_; }
+  int fd() const override { return loader_end_; }
+
+  // How long until serve() has something to do without a request: the
+  // device's rest. -1: nothing is due.
+  int timeout_ms(Clock::time_point now) const;
+  // Answers every request that waits, and rests the device when it is due.
+  void serve(Clock::time_point now);
+  // Drops what an ended selector left: requests not served yet (their time
+  // has passed) and answers it did not read.
+  void forget_selector();
+
+  int timeout_ms() const override { return timeout_ms(Clock::now()); }
+  void serve() override { serve(Clock::now()); }
+
+ private:
+  enum class DeviceState { untried, open, resting, failed };
+  bool play(std::uint16_t loop_count, Clock::time_point now);
+
+  ToneDevice& device_;
+  DeviceState state_ = DeviceState::untried;
+  Clock::time_point last_sound_{};
+  int loader_end_ = -1;
+  int selector_end_ = -1;
+};
+
+}  // namespace kumo::loader

@@ -1,0 +1,135 @@
+#include "loader/sound_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/posix/sound_message.h"
+
+namespace kumo::loader {
+namespace {
+
+namespace posix = platform::posix;
+using std::chrono::milliseconds;
+using Clock = SoundServer::Clock;
+
+// Notes what the server asks of it; opens while `opens` holds.
+struct FakeDevice final : ToneDevice {
+  bool opens = true;
+  bool takes = true;
+  bool is_open = false;
+  int openings = 0;
+  std::vector<std::uint16_t> played;
+  bool open() override {
+    ++openings;
+    is_open = opens;
+    return opens;
+  }
+  bool play(std::uint16_t loop_count) override {
+    EXPECT_TRUE(is_open) << "played on a closed device";
+    if (!takes) return false;
+    played.push_back(loop_count);
+    return true;
+  }
+  void close() override { is_open = false; }
+};
+
+// The selector's side, speaking raw datagrams.
+struct Selector {
+  int fd;
+  std::uint32_t asked = 0;
+  void ask(std::uint16_t loop_count) {
+    const auto bytes = posix::encode(posix::SoundRequest{77, ++asked, loop_count});
+    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  }
+  std::optional<posix::SoundReply> answer() const {
+    std::uint8_t buffer[64];
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got <= 0) return std::nullopt;
+    return posix::decode_reply({buffer, static_cast<std::size_t>(got)});
+  }
+};
+
+TEST(SoundServerTest, OneDeviceForEveryRequestUntilItRests) {
+  FakeDevice device;
+  SoundServer server(device);
+  ASSERT_TRUE(server.make_channel());
+  Selector selector{server.selector_end()};
+  const auto start = Clock::now();
+  EXPECT_EQ(server.timeout_ms(start), -1) << "nothing opened, nothing to rest";
+
+  selector.ask(40960);
+  selector.ask(5376);
+  server.serve(start);
+  // A later selector (a restart) on the same device.
+  selector.ask(40960);
+  server.serve(start + milliseconds(500));
+  EXPECT_EQ(device.openings, 1);
+  EXPECT_EQ(device.played, (std::vector<std::uint16_t>{40960, 5376, 40960}));
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    EXPECT_EQ(selector.answer(), (posix::SoundReply{77, n, posix::SoundAnswer::played}));
+  }
+
+  EXPECT_EQ(server.timeout_ms(start + milliseconds(500)), 3000);
+  server.serve(start + milliseconds(3499));
+  EXPECT_TRUE(device.is_open);
+  server.serve(start + milliseconds(3500));
+  EXPECT_FALSE(device.is_open) << "rested";
+  EXPECT_EQ(server.timeout_ms(start + milliseconds(3500)), -1);
+
+  selector.ask(5376);
+  server.serve(start + milliseconds(9000));
+  EXPECT_EQ(device.openings, 2) << "the next sound opens it again";
+  EXPECT_EQ(selector.answer(), (posix::SoundReply{77, 4, posix::SoundAnswer::played}));
+}
+
+TEST(SoundServerTest, NoDeviceIsAnsweredAndNotTriedAgain) {
+  FakeDevice device;
+  device.opens = false;
+  SoundServer server(device);
+  ASSERT_TRUE(server.make_channel());
+  Selector selector{server.selector_end()};
+  selector.ask(40960);
+  selector.ask(40960);
+  server.serve(Clock::now());
+  EXPECT_EQ(device.openings, 1);
+  EXPECT_EQ(selector.answer(), (posix::SoundReply{77, 1, posix::SoundAnswer::no_device}));
+  EXPECT_EQ(selector.answer(), (posix::SoundReply{77, 2, posix::SoundAnswer::no_device}));
+}
+
+TEST(SoundServerTest, ADeviceThatStopsTakingTonesIsOpenedAgain) {
+  FakeDevice device;
+  device.takes = false;
+  SoundServer server(device);
+  ASSERT_TRUE(server.make_channel());
+  Selector selector{server.selector_end()};
+  selector.ask(40960);
+  server.serve(Clock::now());
+  EXPECT_EQ(selector.answer(), (posix::SoundReply{77, 1, posix::SoundAnswer::no_device}));
+  EXPECT_FALSE(device.is_open);
+  device.takes = true;
+  selector.ask(40960);
+  server.serve(Clock::now());
+  EXPECT_EQ(device.openings, 2);
+  EXPECT_EQ(selector.answer(), (posix::SoundReply{77, 2, posix::SoundAnswer::played}));
+}
+
+TEST(SoundServerTest, WhatAnEndedSelectorLeftIsDropped) {
+  FakeDevice device;
+  SoundServer server(device);
+  ASSERT_TRUE(server.make_channel());
+  Selector selector{server.selector_end()};
+  selector.ask(40960);
+  server.serve(Clock::now());  // answered, never read
+  selector.ask(5376);          // never served
+  server.forget_selector();
+  server.serve(Clock::now());
+  EXPECT_EQ(device.played, (std::vector<std::uint16_t>{40960}));
+  EXPECT_EQ(selector.answer(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kumo::loader

@@ -1,0 +1,45 @@
+#pragma once
+// The selector's end of the loader's sound channel: the selector asks, the
+// loader's audio device plays. The selector opens no audio library itself.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/posix/sound_message.h"
+
+namespace kumo::platform::posix {
+
+// The descriptor the variable's value names, when it is a datagram socket
+// whose pair the process `loader` made; -1 otherwise. It is made
+// close-on-exec: no program the selector starts inherits it.
+int sound_channel_fd(std::string_view text, pid_t loader);
+
+class SoundChannel {
+ public:
+  // No channel: every sound is answered no_device at once.
+  SoundChannel() = default;
+  // Takes the descriptor (-1: none).
+  explicit SoundChannel(int fd);
+  ~SoundChannel();
+  SoundChannel(SoundChannel&& other) noexcept;
+  SoundChannel& operator=(SoundChannel&& other) noexcept;
+
+  bool open() const { return fd_ >= 0; }
+
+  // Asks for the tone of loop_count and waits for the loader's answer until
+  // `until` at the latest; nothing when none came in time. no_device at once
+  // without a channel or when the loader takes no request.
+  std::optional<SoundAnswer> ask(std::uint16_t loop_count,
+                                 std::chrono::steady_clock::time_point until);
+
+ private:
+  int fd_ = -1;
+  std::uint32_t sender_ = 0;
+  std::uint32_t asked_ = 0;
+};
+
+}  // namespace kumo::platform::posix

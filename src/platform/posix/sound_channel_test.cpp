@@ -1,0 +1,116 @@
+#include "platform/posix/sound_channel.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+namespace kumo::platform::posix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A socket pair made by this process: it stands for the loader.
+struct Pair {
+  int loader = -1;
+  int selector = -1;
+  explicit Pair(int type = SOCK_SEQPACKET) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, type, 0, ends) == 0) {
+      loader = ends[0];
+      selector = ends[1];
+    }
+  }
+  ~Pair() {
+    if (loader >= 0) ::close(loader);
+    if (selector >= 0) ::close(selector);
+  }
+  // The selector end for a SoundChannel, which closes it.
+  int give() { return std::exchange(selector, -1); }
+
+  std::optional<SoundRequest> take_request() const {
+    std::uint8_t buffer[64];
+    const ssize_t got = ::recv(loader, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got <= 0) return std::nullopt;
+    return decode_request({buffer, static_cast<std::size_t>(got)});
+  }
+  void answer(const SoundReply& reply) const {
+    const auto bytes = encode(reply);
+    ASSERT_EQ(::send(loader, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  }
+};
+
+TEST(SoundChannelTest, OnlyTheLoadersSocketIsTheChannel) {
+  Pair good;
+  Pair stream(SOCK_STREAM);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t self = ::getpid();
+  struct Case {
+    std::string text;
+    pid_t loader;
+    bool taken;
+  };
+  const Case cases[] = {
+      {std::to_string(good.selector), self, true},
+      {std::to_string(good.selector), self + 1, false},  // a pair another process made
+      {std::to_string(stream.selector), self, false},    // no datagrams
+      {std::to_string(pipe_ends[0]), self, false},
+      {"", self, false},
+      {std::to_string(good.selector) + "x", self, false},
+      {"-1", self, false},
+      {"999999", self, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\", loader " + std::to_string(c.loader));
+    const int fd = sound_channel_fd(c.text, c.loader);
+    EXPECT_EQ(fd >= 0, c.taken);
+    if (fd >= 0) {
+      EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+    }
+  }
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+}
+
+TEST(SoundChannelTest, TheLoadersAnswerDecides) {
+  for (const SoundAnswer answer : {SoundAnswer::played, SoundAnswer::no_device}) {
+    Pair pair;
+    SoundChannel channel(pair.give());
+    // The answer is in place before the ask; stale answers of earlier asks
+    // come first, as when they came too late.
+    const std::uint32_t self = static_cast<std::uint32_t>(::getpid());
+    pair.answer({self, 0, SoundAnswer::played});
+    pair.answer({self + 1, 1, SoundAnswer::played});
+    pair.answer({self, 1, answer});
+    EXPECT_EQ(channel.ask(40960, Clock::now() + milliseconds(1000)), answer);
+    const auto request = pair.take_request();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(*request, (SoundRequest{self, 1, 40960}));
+  }
+}
+
+TEST(SoundChannelTest, NoAnswerEndsAtTheSoundsEnd) {
+  Pair pair;
+  SoundChannel channel(pair.give());
+  const auto until = Clock::now() + milliseconds(13);
+  EXPECT_EQ(channel.ask(5376, until), std::nullopt);
+  EXPECT_GE(Clock::now(), until);
+  ASSERT_TRUE(pair.take_request());
+  // The loader is gone: nobody will answer, and the bell stands in.
+  ::close(std::exchange(pair.loader, -1));
+  EXPECT_EQ(channel.ask(40960, Clock::now() + milliseconds(1000)), SoundAnswer::no_device);
+}
+
+TEST(SoundChannelTest, WithoutAChannelNoDeviceAtOnce) {
+  SoundChannel none;
+  EXPECT_FALSE(none.open());
+  EXPECT_EQ(none.ask(40960, Clock::now() + milliseconds(1000)), SoundAnswer::no_device);
+}
+
+}  // namespace
+}  // namespace kumo::platform::posix
