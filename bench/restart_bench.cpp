@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         "BM_FloorListOpenReadClose"},
        {"floor process start / floor", "BM_FloorProcessStart", "", -1, "x",
         "BM_FloorListOpenReadClose"},
-       {"restart to first frame / floor process", "BM_RestartToFirstFrame", "", -1, "x",
+       {"restart to first frame / floor process", "BM_RestartToFirstFrame", "", 0.8, "x",
         "BM_FloorProcessStart"},
        {"restart to first frame", "BM_RestartToFirstFrame", "", -1, "ms"},
        {"restart after a directory change", "BM_RestartAfterDirectoryChange", "", -1, "ms"},
