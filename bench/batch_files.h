@@ -47,7 +47,9 @@ inline constexpr std::string_view kBatchBody =
     ":end\r\n";
 
 // The i-th file of the directory: its name and its bytes.
-inline std::string batch_file_name(int i) { return "J" + std::to_string(10000 + i) + ".BAT"; }
+inline std::string batch_file_name(int i) {
+  return "J" + std::to_string(10000 + i) + ".BAT";
+}
 inline std::string batch_file_bytes(int i) {
   // Scattered, so that no two pages of the list are alike.
   const std::uint32_t pick = (static_cast<std::uint32_t>(i) * 2654435761u) >> 8;

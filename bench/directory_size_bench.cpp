@@ -16,14 +16,13 @@
 #include <thread>
 
 #include "batch_files.h"
+#include "first_frame.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
 namespace {
 
 using namespace kumo::bench;
-
-constexpr const char* kFloorChild = "--floor-child";
 
 enum class Others { none, long_named, many };
 
@@ -48,39 +47,15 @@ SelectorSetup& setup(Others kind) {
   return *slot;
 }
 
-bool time_one_start(benchmark::State& state, SelectorSetup& s,
-                    const std::vector<std::string>& command = {}) {
-  s.block.prepare_first_start();
-  PtySelector selector(s);
-  const auto started = selector.start(command);
-  if (!started) {
-    state.SkipWithError("cannot start the program");
-    return false;
-  }
-  const auto frame = selector.read_until_bell(std::chrono::seconds(30));
-  const auto done = Clock::now();
-  if (!frame) {
-    state.SkipWithError("no bell within 30 s");
-    return false;
-  }
-  state.SetIterationTime(std::chrono::duration<double>(done - *started).count());
-  if (command.empty()) {
-    state.counters["VmHWM_MB"] = static_cast<double>(selector.status_number("VmHWM")) / 1024.0;
-  }
-  return true;
-}
-
 void floor_start(benchmark::State& state, Others kind) {
   SelectorSetup& s = setup(kind);
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || !s.files.ok()) {
+  const auto command = floor_command(s);
+  if (command.empty()) {
     state.SkipWithError("cannot find this program");
     return;
   }
-  const std::vector<std::string> command = {self.string(), kFloorChild,
-                                            s.files.batch_directory().string()};
   for (auto _ : state) {
+    s.block.prepare_first_start();
     if (!time_one_start(state, s, command)) return;
   }
 }
@@ -92,7 +67,11 @@ void selector_start(benchmark::State& state, Others kind) {
     return;
   }
   for (auto _ : state) {
-    if (!time_one_start(state, s)) return;
+    s.block.prepare_first_start();
+    const bool timed = time_one_start(state, s, {}, [&](PtySelector& selector) {
+      state.counters["VmHWM_MB"] = static_cast<double>(selector.status_number("VmHWM")) / 1024.0;
+    });
+    if (!timed) return;
   }
 }
 
@@ -135,17 +114,10 @@ KUMO_PAIR(BM_FloorProcess, BM_FirstStart);
 KUMO_PAIR(BM_FloorProcessLongNamed, BM_FirstStartLongNamed);
 KUMO_PAIR(BM_FloorProcessMany, BM_FirstStartMany);
 
-// This program as the floor process: scan, bell, wait to be killed.
-[[noreturn]] void floor_child(const char* directory) {
-  benchmark::DoNotOptimize(list_open_read_close(directory));
-  (void)!write(STDOUT_FILENO, "\a", 1);
-  for (;;) pause();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], kFloorChild) == 0) floor_child(argv[2]);
+  run_floor_child_if_asked(argc, argv);
   // Made before any timing, and old enough to be what a start meets.
   for (const Others kind : {Others::none, Others::long_named, Others::many}) {
     static_cast<void>(setup(kind));

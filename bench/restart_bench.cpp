@@ -13,14 +13,13 @@
 #include <thread>
 
 #include "batch_files.h"
+#include "first_frame.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
 namespace {
 
 using namespace kumo::bench;
-
-constexpr const char* kFloorChild = "--floor-child";
 
 SelectorSetup& setup() {
   static SelectorSetup shared;
@@ -41,37 +40,15 @@ BENCHMARK(BM_FloorListOpenReadClose)
     ->Repetitions(9)
     ->DisplayAggregatesOnly(true);
 
-// One start: until the ready beep, which comes right after the first page.
-bool time_one_start(benchmark::State& state, SelectorSetup& s,
-                    const std::vector<std::string>& command = {}) {
-  s.block.prepare_restart(restart_record());
-  PtySelector selector(s);
-  const auto started = selector.start(command);
-  if (!started) {
-    state.SkipWithError("cannot start the program");
-    return false;
-  }
-  const auto frame = selector.read_until_bell(std::chrono::seconds(10));
-  const auto done = Clock::now();
-  if (!frame) {
-    state.SkipWithError("no bell within 10 s");
-    return false;
-  }
-  state.SetIterationTime(std::chrono::duration<double>(done - *started).count());
-  return true;
-}
-
 void BM_FloorProcessStart(benchmark::State& state) {
   SelectorSetup& s = setup();
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || !s.files.ok()) {
+  const auto command = floor_command(s);
+  if (command.empty()) {
     state.SkipWithError("cannot find this program");
     return;
   }
-  const std::vector<std::string> command = {self.string(), kFloorChild,
-                                            s.files.batch_directory().string()};
   for (auto _ : state) {
+    s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s, command)) return;
   }
 }
@@ -88,6 +65,7 @@ void BM_RestartToFirstFrame(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s)) return;
   }
 }
@@ -111,6 +89,7 @@ void BM_RestartAfterDirectoryChange(benchmark::State& state) {
     std::ofstream(scratch).put('\n');
     std::filesystem::remove(scratch);
     state.ResumeTiming();
+    s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s)) return;
   }
 }
@@ -120,17 +99,10 @@ BENCHMARK(BM_RestartAfterDirectoryChange)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
-// This program as the floor process: scan, bell, wait to be killed.
-[[noreturn]] void floor_child(const char* directory) {
-  benchmark::DoNotOptimize(list_open_read_close(directory));
-  (void)!write(STDOUT_FILENO, "\a", 1);
-  for (;;) pause();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], kFloorChild) == 0) floor_child(argv[2]);
+  run_floor_child_if_asked(argc, argv);
   // Files younger than a few seconds are not what a restart meets.
   static_cast<void>(setup());
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));

@@ -1,0 +1,65 @@
+#pragma once
+// One start of the selector timed to its ready beep, which comes right after
+// its first complete page, and the floor process that starts the same way:
+// this benchmark program again, scanning as the floor does and ringing the
+// bell.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch_files.h"
+#include "selector_pty.h"
+
+namespace kumo::bench {
+
+inline constexpr const char* kFloorChild = "--floor-child";
+
+// Times one start of the selector, or of command, from its fork to the bell;
+// `after` looks at the process then. The block is the caller's to prepare.
+inline bool time_one_start(benchmark::State& state, SelectorSetup& s,
+                           const std::vector<std::string>& command = {},
+                           const std::function<void(PtySelector&)>& after = {}) {
+  constexpr auto kLimit = std::chrono::seconds(30);
+  PtySelector selector(s);
+  const auto started = selector.start(command);
+  if (!started) {
+    state.SkipWithError("cannot start the program");
+    return false;
+  }
+  const auto frame = selector.read_until_bell(kLimit);
+  const auto done = Clock::now();
+  if (!frame) {
+    state.SkipWithError("no bell in time");
+    return false;
+  }
+  state.SetIterationTime(std::chrono::duration<double>(done - *started).count());
+  if (after) after(selector);
+  return true;
+}
+
+// The floor process on the setup's batch directory, or {} when this program
+// cannot find itself.
+inline std::vector<std::string> floor_command(const SelectorSetup& s) {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !s.files.ok()) return {};
+  return {self.string(), kFloorChild, s.files.batch_directory().string()};
+}
+
+// This program as the floor process when started so: scan, bell, wait to
+// be killed. Call first thing in main.
+inline void run_floor_child_if_asked(int argc, char** argv) {
+  if (argc != 3 || std::strcmp(argv[1], kFloorChild) != 0) return;
+  benchmark::DoNotOptimize(list_open_read_close(argv[2]));
+  (void)!write(STDOUT_FILENO, "\a", 1);
+  for (;;) pause();
+}
+
+}  // namespace kumo::bench
