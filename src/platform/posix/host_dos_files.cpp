@@ -652,6 +652,9 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   // A scan reads every file it finds: their first reads go ahead at once.
   if (context.names_only && read_ahead_threads_ > 0 && (attribute & dos::kDirectory) == 0 &&
       search.found.size() >= kReadAheadFrom) {
+    // One at a time: a scan that stopped short of its search's end (more
+    // files than the list keeps) must not leave its threads and files open.
+    for (auto& [id, other] : searches_) other.ahead.reset();
     search.ahead = std::make_unique<ReadAhead>(directory, search.host_names, kReadAheadBytes,
                                                read_ahead_threads_);
   }
