@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "loader/command_tail.h"
+#include "loader/dos_form_variables.h"
 #include "loader/foreground_run.h"
 #include "loader/loader_audio.h"
 #include "loader/loader_block.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv) {
                                            .environment = commands_environment,
                                            .inherit_fds = {block.fd},
                                            .ends_with_loader = true};
+  posix::DosPaths paths(options.drives);
+  kumo::loader::dos_form_paths(selector.environment, paths);
   selector.environment.push_back(std::string(posix::kBlockFdVariable) + "=" +
                                  std::to_string(block.fd));
   selector.environment.push_back(std::string(posix::kKeyProtocolVariable) + "=" + protocol);
@@ -170,7 +173,6 @@ int main(int argc, char** argv) {
                                    std::to_string(sound.selector_end()));
     sideline = &sound;
   }
-  posix::DosPaths paths(options.drives);
 
   int exit_status = 0;
   while (signals.received() == 0) {

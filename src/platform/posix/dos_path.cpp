@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace kumo::platform::posix {
@@ -303,29 +304,56 @@ std::string DosPaths::host_word(std::string_view word) {
   return std::string(word);
 }
 
+std::optional<std::string> DosPaths::spelled(std::uint8_t drive,
+                                             const std::vector<std::string>& below_root) {
+  std::string out{static_cast<char>('A' + drive), ':', '\\'};
+  std::filesystem::path directory = *roots_[drive];
+  for (std::size_t i = 0; i < below_root.size(); ++i) {
+    if (i > 0) out += '\\';
+    if (auto own = own_short_form(directory, below_root[i])) {
+      out += *own;
+    } else {
+      const auto* entries = names_.entries(directory);
+      if (entries == nullptr) return std::nullopt;
+      const auto entry = std::find_if(entries->begin(), entries->end(), [&](const DosEntry& e) {
+        return e.host_name == below_root[i];
+      });
+      if (entry == entries->end()) return std::nullopt;
+      out += entry->dos_name;
+    }
+    directory /= below_root[i];
+  }
+  return out;
+}
+
 dos::Result<std::string> DosPaths::current_directory() {
   if (!roots_[current_drive_]) return {.error = dos::kInvalidDrive};
-  std::string out{static_cast<char>('A' + current_drive_), ':', '\\'};
-  std::filesystem::path directory = *roots_[current_drive_];
-  for (std::size_t i = 0; i < current_.size(); ++i) {
-    if (auto own = own_short_form(directory, current_[i])) {
-      if (i > 0) out += '\\';
-      out += *own;
-      directory /= current_[i];
-      continue;
+  auto out = spelled(current_drive_, current_);
+  if (!out) return {.error = dos::kPathNotFound};
+  return {.value = std::move(*out)};
+}
+
+std::optional<std::string> DosPaths::dos_path_of(const std::filesystem::path& host) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(host, error).lexically_normal();
+  struct stat st {};
+  if (error || ::stat(absolute.c_str(), &st) != 0) return std::nullopt;
+  // The drive whose directory holds the path most closely.
+  std::optional<std::uint8_t> drive;
+  std::vector<std::string> names;
+  std::ptrdiff_t best_depth = -1;
+  for (std::size_t i = 0; i < roots_.size(); ++i) {
+    if (!roots_[i]) continue;
+    auto inside = below(*roots_[i], absolute);
+    const std::ptrdiff_t depth = std::distance(roots_[i]->begin(), roots_[i]->end());
+    if (inside && depth > best_depth) {
+      best_depth = depth;
+      drive = static_cast<std::uint8_t>(i);
+      names = std::move(*inside);
     }
-    const auto* entries = names_.entries(directory);
-    if (entries == nullptr) return {.error = dos::kPathNotFound};
-    const DosEntry* entry = nullptr;
-    for (const auto& e : *entries) {
-      if (e.host_name == current_[i]) entry = &e;
-    }
-    if (entry == nullptr) return {.error = dos::kPathNotFound};
-    if (i > 0) out += '\\';
-    out += entry->dos_name;
-    directory /= current_[i];
   }
-  return {.value = out};
+  if (!drive) return std::nullopt;
+  return spelled(*drive, names);
 }
 
 std::optional<std::filesystem::path> resolve_dos_path(std::string_view dos_path,

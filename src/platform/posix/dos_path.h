@@ -72,6 +72,10 @@ class DosPaths {
 
   // "C:\\HOME\\ME": each component as find shows it.
   dos::Result<std::string> current_directory();
+  // A host path in the same form, on the drive whose directory holds it most
+  // closely: no blank and no long name in it. nullopt outside every drive or
+  // where a component does not exist.
+  std::optional<std::string> dos_path_of(const std::filesystem::path& host);
   std::uint8_t current_drive() const { return current_drive_; }
   const std::optional<std::filesystem::path>& root(std::uint8_t drive) const {
     return roots_[drive];
@@ -90,6 +94,9 @@ class DosPaths {
   // its drive letter.
   std::vector<std::string> start_of(std::uint8_t drive, std::string_view rest) const;
   std::filesystem::path join(std::uint8_t drive, const std::vector<std::string>& below_root) const;
+  // The DOS names of host names below a drive's root, joined after "X:\\".
+  std::optional<std::string> spelled(std::uint8_t drive,
+                                     const std::vector<std::string>& below_root);
 
   std::array<std::optional<std::filesystem::path>, 26> roots_;
   std::array<std::string, 26> root_texts_;  // each root without its trailing separator

@@ -149,6 +149,30 @@ TEST_F(HostDosPath, CurrentDirectoryFromTheHostsWorkingDirectory) {
   }
 }
 
+// A directory the user names as a host path, as the selector is to see it:
+// every component by its DOS name, so no blank is ever inside.
+TEST_F(HostDosPath, HostPathsInDosForm) {
+  std::filesystem::create_directories(root_ / "my bat");
+  DosPaths paths(drives());
+  struct Case {
+    std::filesystem::path host;
+    std::optional<std::string> dos;
+  };
+  const Case cases[] = {
+      {root_ / "Long-Named-Dir" / "Sub", "A:\\LON~13I5\\SUB"},
+      {root_ / "Long-Named-Dir" / "Sub" / "file.txt", "A:\\LON~13I5\\SUB\\FILE.TXT"},
+      {root_ / "my bat", "A:\\" + alias_name("my bat", "my bat")},
+      {root_ / "my bat" / ".." / "Long-Named-Dir/", "A:\\LON~13I5"},
+      {root_, "A:\\"},
+      {root_ / "nosuch", std::nullopt},
+      {root_.parent_path(), std::nullopt},  // outside every drive
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(paths.dos_path_of(c.host), c.dos) << c.host;
+  }
+  EXPECT_EQ(alias_name("my bat", "my bat").find(' '), std::string::npos);
+}
+
 TEST_F(HostDosPath, HostWordsForCommands) {
   DosPaths paths(drives());
   EXPECT_EQ(paths.host_word("A:\\LON~13I5\\SUB\\FILE.TXT"),

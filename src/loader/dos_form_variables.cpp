@@ -1,0 +1,55 @@
+#include "loader/dos_form_variables.h"
+
+#include <array>
+
+namespace kumo::loader {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kPathVariables = {"KUMO", "TMP", "QXDEF"};
+constexpr std::array<std::string_view, 3> kProgramVariables = {"COMSPEC", "PAGER", "EDITOR"};
+
+bool has_drive_letter(std::string_view value) {
+  return value.size() >= 2 && value[1] == ':' &&
+         ((value[0] >= 'A' && value[0] <= 'Z') || (value[0] >= 'a' && value[0] <= 'z'));
+}
+
+// The value of NAME=value when the string is that variable's.
+std::string_view value_of(std::string_view entry, std::string_view name) {
+  if (entry.size() <= name.size() || !entry.starts_with(name) || entry[name.size()] != '=') {
+    return {};
+  }
+  return entry.substr(name.size() + 1);
+}
+
+std::string dos_form(std::string_view value, platform::posix::DosPaths& paths) {
+  if (!is_host_path(value)) return std::string(value);
+  return paths.dos_path_of(std::string(value)).value_or(std::string(value));
+}
+
+}  // namespace
+
+bool is_host_path(std::string_view value) {
+  if (value.empty() || has_drive_letter(value)) return false;
+  return value.front() == '/' || value.front() == '.' || value.find('/') != std::string_view::npos;
+}
+
+void dos_form_paths(std::vector<std::string>& environment, platform::posix::DosPaths& paths) {
+  for (std::string& entry : environment) {
+    for (const std::string_view name : kPathVariables) {
+      if (const auto value = value_of(entry, name); !value.empty()) {
+        entry = std::string(name) + "=" + dos_form(value, paths);
+      }
+    }
+    for (const std::string_view name : kProgramVariables) {
+      if (const auto value = value_of(entry, name); !value.empty()) {
+        // Only the program: what follows it is its arguments, as given.
+        const std::size_t end = std::min(value.find(' '), value.size());
+        entry = std::string(name) + "=" + dos_form(value.substr(0, end), paths) +
+                std::string(value.substr(end));
+      }
+    }
+  }
+}
+
+}  // namespace kumo::loader
