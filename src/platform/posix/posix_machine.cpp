@@ -131,6 +131,8 @@ PosixOptions options_from_environment() {
   o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
   o.drives = getenv_or(kDrivesVariable);
   o.sound_fd = getenv_or(kSoundFdVariable);
+  // https://no-color.org: set to anything but the empty string.
+  o.colours = getenv_or("NO_COLOR").empty();
   return o;
 }
 
@@ -140,6 +142,7 @@ struct PosixMachine::Parts {
     term.in = o.in;
     term.out = o.out;
     term.protocol = protocol_from_name(o.key_protocol);
+    colours = o.colours;
     for (int p = 0; p < 4; ++p) planes[p].assign(kPlaneBytes / 2, p % 2 == 0 ? 0x0020 : 0x00E1);
     for (std::size_t n = 0; n < vectors.size(); ++n) {
       vectors[n] = 0xF800'0000u + static_cast<std::uint32_t>(n);  // the system's own handlers
@@ -220,6 +223,7 @@ struct PosixMachine::Parts {
     frame.cursor_visible = cursor_visible;
     frame.cursor_offset = cursor_offset;
     frame.cursor_form = cursor_form;
+    frame.colours = colours;
     const std::string bytes = render(view, frame, decoder);
     if (bytes.empty()) return;
     write_all(term, bytes);
@@ -314,6 +318,7 @@ struct PosixMachine::Parts {
   KeyEvent last;
   std::string pending;     // console bytes of the key taken last, not read yet
   bool too_small = false;  // the terminal shows the size message, not the screen
+  bool colours = true;     // false under NO_COLOR
   bool woke_by_clock = false;
   bool drawn_since_idle = false;  // a present sent bytes since the idle call last returned
   int settling_passes = 0;

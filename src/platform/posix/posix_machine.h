@@ -16,6 +16,7 @@ struct PosixOptions {
   std::string drives;        // "C=/;D=/data": the loader's drive map
   int in = 0, out = 1;
   std::string sound_fd;  // the loader's sound channel variable, as given
+  bool colours = true;   // false: the terminal's own colours (NO_COLOR)
 };
 
 // The options from the environment the loader set.

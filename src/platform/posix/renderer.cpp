@@ -17,10 +17,12 @@ constexpr int kRowBytes = 160;
 constexpr std::uint8_t kBlink = 0x08;
 constexpr std::uint8_t kReverse = 0x10;
 constexpr std::uint8_t kUnderline = 0x20;
-constexpr int kPens = 64;
-constexpr int kAnyPen = 0x80;
-constexpr int kResetPen = 0x81;    // after SGR 0: no reverse, no underline
-constexpr int kUnknownPen = 0x82;  // nothing known: the terminal may show anything
+constexpr std::uint8_t kNoColour = 0x40;  // the terminal's own colours
+constexpr std::uint8_t kColourBits = 0x07;
+constexpr int kPens = 128;
+constexpr int kAnyPen = 0x100;
+constexpr int kResetPen = 0x101;    // after SGR 0: no reverse, no underline
+constexpr int kUnknownPen = 0x102;  // nothing known: the terminal may show anything
 
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
@@ -40,8 +42,11 @@ bool blank_safe(int pen) {
 std::string sgr_of(int pen) {
   // Colour index bits: 1 blue, 2 red, 4 green; ANSI: 1 red, 2 green, 4 blue.
   const int ansi = ((pen & 2) != 0 ? 1 : 0) + ((pen & 4) != 0 ? 2 : 0) + ((pen & 1) != 0 ? 4 : 0);
-  std::string sgr = "\x1b[0;3";
-  sgr += static_cast<char>('0' + ansi);
+  std::string sgr = "\x1b[0";
+  if ((pen & kNoColour) == 0) {
+    sgr += ";3";
+    sgr += static_cast<char>('0' + ansi);
+  }
   if ((pen & kUnderline) != 0) sgr += ";4";
   if ((pen & kBlink) != 0) sgr += ";5";
   if ((pen & kReverse) != 0) sgr += ";7";
@@ -68,12 +73,13 @@ struct Unit {
 };
 using Row = std::array<Unit, kColumns>;
 
-Unit make_unit(std::string_view utf8, std::uint8_t width, std::uint8_t attr) {
+Unit make_unit(const Frame& frame, std::string_view utf8, std::uint8_t width, std::uint8_t attr) {
   Unit unit;
   unit.size = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), unit.bytes.size()));
   std::copy_n(utf8.begin(), unit.size, unit.bytes.begin());
   unit.width = width;
-  const std::uint8_t pen = pen_of(attr);
+  std::uint8_t pen = pen_of(attr);
+  if (!frame.colours) pen = static_cast<std::uint8_t>((pen & ~kColourBits) | kNoColour);
   const bool plain_blank = utf8 == " " && (pen & (kReverse | kUnderline)) == 0;
   unit.pen = plain_blank ? kAnyPen : pen;
   return unit;
@@ -106,7 +112,9 @@ bool same_row(const Frame& a, const Frame& b, int row) {
 // the right half that starts the next row.
 void lay_out(const Frame& frame, int row, const CellDecoder& decoder, Row& out) {
   auto glyph_at = [&](int column) { return decoder.decode(char_at(frame, row, column)); };
-  auto blank = [&](int column) { out[column] = make_unit(" ", 1, attr_at(frame, row, column)); };
+  auto blank = [&](int column) {
+    out[column] = make_unit(frame, " ", 1, attr_at(frame, row, column));
+  };
   // A cell that shows nothing but a blank, so a wide glyph may take it.
   auto free_cell = [&](int column) {
     if (column >= kColumns) return false;
@@ -128,26 +136,26 @@ void lay_out(const Frame& frame, int row, const CellDecoder& decoder, Row& out) 
       if (!whole) {
         blank(column++);
       } else if (glyph.columns == 2) {
-        out[column] = make_unit(glyph.utf8, 2, attr);
+        out[column] = make_unit(frame, glyph.utf8, 2, attr);
         out[column + 1] = kCovered;
         column += 2;
       } else {
-        out[column] = make_unit(glyph.utf8, 1, attr);
+        out[column] = make_unit(frame, glyph.utf8, 1, attr);
         blank(column + 1);
         column += 2;
       }
     } else if (glyph.columns == 2) {
       if (free_cell(column + 1)) {
-        out[column] = make_unit(glyph.utf8, 2, attr);
+        out[column] = make_unit(frame, glyph.utf8, 2, attr);
         out[column + 1] = kCovered;
         column += 2;
       } else {
         blank(column++);
       }
     } else if ((attr & 0x10) != 0 && glyph.utf8 == " ") {
-      out[column++] = make_unit("\u2502", 1, attr);  // │
+      out[column++] = make_unit(frame, "\u2502", 1, attr);  // │
     } else {
-      out[column++] = make_unit(glyph.utf8, 1, attr);
+      out[column++] = make_unit(frame, glyph.utf8, 1, attr);
     }
   }
 }
@@ -202,8 +210,8 @@ std::string cursor_move(int row0, int column0, int row, int column) {
 // Writes the changed parts of the rows and keeps the view's cursor and pen.
 class Painter {
  public:
-  Painter(TerminalView& view, std::string& out)
-      : view_(view), out_(out), pen_(pen_of_sgr(view.sgr)) {}
+  Painter(TerminalView& view, std::string& out, bool colours)
+      : view_(view), out_(out), pen_(pen_of_sgr(view.sgr)), blank_pen_(colours ? 7 : kResetPen) {}
 
   int runs() const { return runs_; }
   int pen() const { return pen_; }
@@ -240,8 +248,8 @@ class Painter {
   void write(const Unit& unit) {
     const bool pen_fits = unit.pen == pen_ || (unit.pen == kAnyPen && blank_safe(pen_));
     if (!pen_fits) {
-      const int pen = unit.pen == kAnyPen ? 7 : unit.pen;
-      view_.sgr = sgr_of(pen);
+      const int pen = unit.pen == kAnyPen ? blank_pen_ : unit.pen;
+      view_.sgr = pen == kResetPen ? "\x1b[0m" : sgr_of(pen);
       out_ += view_.sgr;
       pen_ = pen;
     }
@@ -271,6 +279,7 @@ class Painter {
   TerminalView& view_;
   std::string& out_;
   int pen_;
+  const int blank_pen_;  // what a blank that may take any pen is drawn with
   int runs_ = 0;
 };
 
@@ -284,7 +293,7 @@ std::string render(TerminalView& view, const Frame& frame, const CellDecoder& de
   if (!frame.cursor_visible && (fresh || view.shown.cursor_visible)) cursor_off = "\x1b[?25l";
 
   std::string body;
-  Painter painter(view, body);
+  Painter painter(view, body, frame.colours);
   if (fresh) {
     // The clear fills with the current pen; a reversed one would show.
     if (!blank_safe(painter.pen())) painter.set_reset_pen();

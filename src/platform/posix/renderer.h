@@ -19,6 +19,9 @@ struct Frame {
   bool cursor_visible = false;
   std::uint16_t cursor_offset = 0;  // byte offset of the cursor's cell
   CursorForm cursor_form = CursorForm::block;
+  // false (NO_COLOR): the terminal's own colours; reverse, underline and
+  // blink as ever, so the bar still shows.
+  bool colours = true;
 };
 
 // What the terminal shows, as far as the renderer knows.

@@ -684,3 +684,27 @@ TEST_F(RendererDiffTest, BlanksThatOnlyChangeColourSendNothing) {
 
 }  // namespace
 }  // namespace kumo::platform::posix
+
+namespace kumo::platform::posix {
+namespace {
+
+// NO_COLOR: the frame in the terminal's own colours, but the bar, underline
+// and blink as ever; and nothing sent again when only colours change.
+TEST_F(RendererAttributeTest, WithoutColoursOnlyTheFlagsShow) {
+  Screen screen(2);
+  screen.bytes(0, 2, "NAME", 0x85, U"NAME");    // green reverse: the bar
+  screen.bytes(0, 16, "text", 0xC1, U"text");   // yellow
+  screen.bytes(1, 2, "under", 0xE9, U"under");  // underline
+  screen.frame.colours = false;
+  const std::string bytes = render(view_, screen.frame, decoder_);
+  EXPECT_EQ(bytes.find("\x1b[0;3"), std::string::npos) << "a colour was sent";
+  EXPECT_NE(bytes.find("\x1b[0;7mNAME"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[0;4munder"), std::string::npos);
+
+  Screen recoloured = screen;
+  recoloured.paint(0, 16, 4, 0x41);  // red now: the same without colours
+  EXPECT_EQ(render(view_, recoloured.frame, decoder_), "");
+}
+
+}  // namespace
+}  // namespace kumo::platform::posix
