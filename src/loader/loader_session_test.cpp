@@ -573,6 +573,21 @@ TEST(LoaderSession, TheSelectorSoundsThroughTheLoadersDevice) {
 }
 
 // Without a device, or with sound switched off, the beep is the terminal's bell.
+// A terminal that cannot show the screen: the reason, and the loader ends
+// with 1 instead of reporting a quit.
+TEST(LoaderSession, ATerminalThatCannotShowTheScreenEndsTheSessionWithOne) {
+  Scratch scratch;
+  auto environment = environment_for(scratch);
+  std::erase(environment, std::string("TERM=xterm-256color"));
+  environment.push_back("TERM=dumb");
+  Session s(bin_dir() / "kumo", environment);
+  ASSERT_GT(s.loader(), 0);
+  const auto status = s.wait_loader_end();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << s.output();
+  EXPECT_NE(s.output().find("TERM=dumb"), std::string::npos) << s.output();
+}
+
 TEST(LoaderSession, WithoutADeviceTheBeepIsTheBell) {
   for (const char* setting : {"SELECTOR_AUDIO=0", "SDL_AUDIODRIVER=nonexistent"}) {
     SCOPED_TRACE(setting);

@@ -194,7 +194,11 @@ int main(int argc, char** argv) {
       exit_status = 128 + WTERMSIG(*status);
       break;
     }
-    if (kumo::loader::block_status(block) != 2) break;  // the user has quit
+    if (kumo::loader::block_status(block) != 2) {
+      // The user has quit (0), or the selector could not start (1).
+      if (WIFEXITED(*status)) exit_status = WEXITSTATUS(*status);
+      break;
+    }
 
     term.restore();
     const auto command = kumo::loader::read_command_tail(block.view());

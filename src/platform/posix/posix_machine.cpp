@@ -133,6 +133,7 @@ PosixOptions options_from_environment() {
   o.sound_fd = getenv_or(kSoundFdVariable);
   // https://no-color.org: set to anything but the empty string.
   o.colours = getenv_or("NO_COLOR").empty();
+  o.terminal = getenv_or("TERM");
   return o;
 }
 
@@ -540,6 +541,10 @@ bool PosixMachine::start(std::string& message) {
 bool PosixMachine::take_over(Parts& p, std::string& message) {
   if (::isatty(p.term.in) == 0) {
     message = "kumo-selector: standard input is no terminal";
+    return false;
+  }
+  if (p.options.terminal == "dumb") {
+    message = "kumo-selector: this terminal (TERM=dumb) cannot place text on the screen";
     return false;
   }
   const auto size = terminal_size(p.term);

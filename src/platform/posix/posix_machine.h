@@ -17,6 +17,7 @@ struct PosixOptions {
   int in = 0, out = 1;
   std::string sound_fd;  // the loader's sound channel variable, as given
   bool colours = true;   // false: the terminal's own colours (NO_COLOR)
+  std::string terminal{};  // TERM
 };
 
 // The options from the environment the loader set.

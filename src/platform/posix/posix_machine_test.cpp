@@ -31,7 +31,9 @@ class PtyMachine {
                                .drives = "",
                                .in = slave_,
                                .out = slave_,
-                               .sound_fd = ""});
+                               .sound_fd = "",
+                               .colours = true,
+                               .terminal = "xterm"});
   }
   ~PtyMachine() {
     host_.reset();
