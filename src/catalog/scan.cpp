@@ -86,15 +86,30 @@ void read_comment(core::Selector& sel, std::size_t index, std::string_view found
   console::close_text(sel.console, reader);
 }
 
-std::int16_t scan_catalog(core::Selector& sel) {
-  draw_labelled(sel, kCurrentColumn, "Current=", sel.paths.current_directory, 80);
+std::string search_pattern(const core::Selector& sel) {
+  return copy_batch_directory(sel) + "*.bat";
+}
 
+void draw_information_line(core::Selector& sel) {
+  draw_labelled(sel, kCurrentColumn, "Current=", sel.paths.current_directory, 80);
+  // Up to the column before "Current=", so that neither covers the other.
+  draw_labelled(sel, 3, "Batch=", search_pattern(sel), kCurrentColumn - 1);
+}
+
+void paginate(core::Selector& sel) {
+  auto& st = sel.state;
+  const std::int16_t count = st.entry_count;
+  const std::int16_t rows = sel.geometry.rows_per_page;
+  st.last_page = static_cast<std::int16_t>(count % rows ? count / rows : count / rows - 1);
+  st.last_page_rows = static_cast<std::int16_t>(count % rows ? count % rows : rows);
+}
+
+std::int16_t scan_catalog(core::Selector& sel) {
   if (console::get_environment(sel.console, "KUMO", sel.batch_directory) == 0) {
     sel.batch_directory = sel.paths.current_directory;
   }
-  const std::string pattern = copy_batch_directory(sel) + "*.bat";
-  // Up to the column before "Current=", so that neither covers the other.
-  draw_labelled(sel, 3, "Batch=", pattern, kCurrentColumn - 1);
+  draw_information_line(sel);
+  const std::string pattern = search_pattern(sel);
 
   auto& files = sel.machine().files;
   // Only the names are read here; their comments come from the files.
@@ -115,13 +130,9 @@ std::int16_t scan_catalog(core::Selector& sel) {
   }
   for (std::size_t i = n; i < kCatalogSlots; ++i) sel.catalog->entries[i] = CatalogEntry{};
 
-  auto& st = sel.state;
-  const auto count = static_cast<std::int16_t>(n);
-  const std::int16_t rows = sel.geometry.rows_per_page;
-  st.entry_count = count;
-  st.last_page = static_cast<std::int16_t>(count % rows ? count / rows : count / rows - 1);
-  st.last_page_rows = static_cast<std::int16_t>(count % rows ? count % rows : rows);
-  return count;
+  sel.state.entry_count = static_cast<std::int16_t>(n);
+  paginate(sel);
+  return sel.state.entry_count;
 }
 
 }  // namespace kumo::catalog

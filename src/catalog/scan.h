@@ -15,9 +15,13 @@ namespace kumo::catalog {
 // and last_page_rows; gives the number of entries. Ends the program with its
 // message when no batch file is found.
 std::int16_t scan_catalog(core::Selector& sel);
+// Row 2: the search pattern and the start-up directory.
+void draw_information_line(core::Selector& sel);
+// last_page and last_page_rows of entry_count at rows_per_page.
+void paginate(core::Selector& sel);
 // Fills slot `index` from one found file.
 void read_comment(core::Selector& sel, std::size_t index, std::string_view found_name);
-// batch_directory with a backslash appended unless its last byte is one.
+// batch_directory with a backslash appended unless its last character is one.
 std::string copy_batch_directory(const core::Selector& sel);
 
 }  // namespace kumo::catalog

@@ -116,16 +116,20 @@ void delete_work_file(Selector& sel) {
   static_cast<void>(sel.machine().files.remove(sel.paths.work_file_path));
 }
 
-void console_setup(Selector& sel) {
-  console::Console& con = sel.console;
-  console::select_text_planes(con);
+void measure_screen(Selector& sel) {
   // The list needs its 20 lines, and the text planes hold no more than 51:
   // an extension's answer outside that would leave no page to show.
   const auto lines =
       std::clamp<std::uint16_t>(count_screen_lines(sel), kMinimumLines, kMaximumLines);
   sel.geometry = geometry_for(static_cast<std::int16_t>(lines));
   // Writes below the last line would land in memory the display never shows.
-  con.screen.cell_limit = static_cast<std::uint16_t>(80 * sel.geometry.screen_lines);
+  sel.console.screen.cell_limit = static_cast<std::uint16_t>(80 * sel.geometry.screen_lines);
+}
+
+void console_setup(Selector& sel) {
+  console::Console& con = sel.console;
+  console::select_text_planes(con);
+  measure_screen(sel);
   console::set_cursor_visible(con, 0);
   hook_break_keys(sel);
   hook_critical_error(sel);

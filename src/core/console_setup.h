@@ -12,6 +12,9 @@ inline constexpr const char* kWorkFileName = "$KUMO$.BAT";
 ScreenGeometry geometry_for(std::int16_t screen_lines);
 
 void console_setup(Selector& sel);
+// screen_lines, last_list_row, rows_per_page and the screen's cell limit
+// from the line count the CRT reports.
+void measure_screen(Selector& sel);
 void console_teardown(Selector& sel);
 void delete_work_file(Selector& sel);
 std::uint16_t count_screen_lines(Selector& sel);

@@ -480,3 +480,58 @@ TEST(EntryFlow, RestartOnALowerScreenKeepsTheCursorOnTheList) {
 
 }  // namespace
 }  // namespace kumo::core
+
+namespace kumo::core {
+namespace {
+
+// The screen made lower, then taller, while the list is shown: laid out
+// again as a start at that height would, the entry under the cursor kept.
+TEST(MainLoopHeight, ANewHeightLaysTheListOutAgainAroundTheSameEntry) {
+  struct Case {
+    const char* why;
+    std::uint8_t mode;  // 01h: 20 lines
+    std::int16_t lines;
+    int row;  // where F23, the entry under the cursor, stands
+    const char* indicator;
+  };
+  const Case cases[] = {
+      {"lower: 15 rows a page", 0x01, 20, 4 + 22 % 15, "2/3"},
+      {"as tall as before", 0x00, 25, 4 + 22 % 20, "2/3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FlowFixture f;
+    f.sim.make_loader_block(1);
+    Selector sel(f.sim.machine());
+    // Page 2 of 25-line pages, the cursor on its third row: F23.
+    sim::run(f.sim, [&](platform::Machine&) {
+      ASSERT_EQ(open_loader_block(sel), 1);
+      console_setup(sel);
+      sel.state.window = kFileNameWindow;
+      sel.state.cursor_row = 6;
+      catalog::draw_frame(sel);
+      static_cast<void>(catalog::scan_catalog(sel));
+      sel.state.page = catalog::draw_page(sel, 1);
+    });
+    ASSERT_EQ(f.name_on(6), "F23");
+
+    f.sim.screen_config.mode_byte = c.mode;
+    f.sim.screen_config.lines = static_cast<std::uint16_t>(c.lines);
+    f.sim.height_change = true;
+    ASSERT_TRUE(sim::run(f.sim, [&](platform::Machine&) { run_main_loop(sel); }).keys_exhausted);
+    EXPECT_EQ(sel.geometry.screen_lines, c.lines);
+    EXPECT_EQ(f.name_on(c.row), "F23");
+    expect_highlight(f.sim, c.row, kFileNameWindow);
+    EXPECT_TRUE(f.page_shown(c.indicator)) << sim::text_row(f.sim, 3);
+    // The whole frame is there: the legend on the new last line.
+    EXPECT_NE(sim::text_row(f.sim, c.lines).find("Getdir"), std::string::npos);
+
+    // RETURN acts on that entry.
+    f.sim.push_key(sim::key(kReturn));
+    ASSERT_TRUE(sim::run(f.sim, [&](platform::Machine&) { run_main_loop(sel); }).ended);
+    EXPECT_EQ(f.sim.files().get("$KUMO$.BAT"), "rem batch 23\r\n@echo off\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace kumo::core

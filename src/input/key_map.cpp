@@ -7,6 +7,7 @@
 #include "console/palette.h"
 #include "console/text_screen.h"
 #include "core/entry.h"
+#include "core/screen_height.h"
 #include "core/selector.h"
 #include "input/help_screen.h"
 
@@ -266,6 +267,11 @@ void read_command(core::Selector& sel) {
   for (;;) {
     // The clock runs, and the system gets its idle call, on every pass.
     console::show_time(con, kClockColumn, kClockRow);
+    if (sel.machine().screen.height_changed()) {
+      core::follow_new_height(sel);
+      draw_highlight(sel, true);
+      continue;
+    }
     const std::uint16_t shift = console::shift_state(con);
     const std::uint16_t code = console::poll_key(con);
     if (act(sel, key_of(code), shift)) return;

@@ -41,6 +41,11 @@ struct TextVram {
   virtual void cursor_position(std::uint16_t offset) = 0;
   virtual void cursor_form(CursorForm form) = 0;
 
+  // Not the PC-98's: a host whose screen can change its height while the
+  // program runs (a terminal window) says so here once for each change; the
+  // CRT BIOS then answers the new line count.
+  virtual bool height_changed() { return false; }
+
   // INT 29h: one byte to the console. The console understands ESC "[2J"
   // (clear the screen), ESC "[>1h" (hide the key line) and ESC "[>1l" (show).
   virtual void console_out(std::uint8_t byte) = 0;

@@ -208,7 +208,14 @@ struct PosixMachine::Parts {
       // The screen keeps its lines: a terminal that lost some (or columns)
       // would scroll and wrap every frame, so it shows why instead, and the
       // whole screen comes back once it is large enough again.
-      const std::string message = size_message(terminal_size(term), lines);
+      const TerminalSize size = terminal_size(term);
+      // Another height the screen can take: the selector lays its list out
+      // again at its next look, as a start at that height would.
+      if (size.columns >= 80 && size.lines >= kMinimumLines) {
+        const auto fits = static_cast<std::uint16_t>(std::min<int>(size.lines, kMaximumLines));
+        pending_lines = fits != lines ? fits : 0;
+      }
+      const std::string message = size_message(size, lines);
       too_small = !message.empty();
       if (too_small) write_all(term, "\x1b[0m\x1b[H\x1b[2J" + message);
     }
@@ -317,9 +324,10 @@ struct PosixMachine::Parts {
   KeyDecoder keys;
   std::deque<KeyEvent> queue;
   KeyEvent last;
-  std::string pending;     // console bytes of the key taken last, not read yet
-  bool too_small = false;  // the terminal shows the size message, not the screen
-  bool colours = true;     // false under NO_COLOR
+  std::string pending;              // console bytes of the key taken last, not read yet
+  bool too_small = false;           // the terminal shows the size message, not the screen
+  std::uint16_t pending_lines = 0;  // a new height the selector has not taken yet
+  bool colours = true;              // false under NO_COLOR
   bool woke_by_clock = false;
   bool drawn_since_idle = false;  // a present sent bytes since the idle call last returned
   int settling_passes = 0;
@@ -342,6 +350,13 @@ struct PosixMachine::Parts {
     }
     std::uint8_t bios_byte(std::uint16_t, std::uint16_t) const override { return 0; }
     // The host answers the line count the way a CRT BIOS extension does.
+    bool height_changed() override {
+      if (p.pending_lines == 0) return false;
+      p.lines = std::exchange(p.pending_lines, 0);
+      p.too_small = false;
+      p.view.valid = false;
+      return true;
+    }
     std::uint16_t crt_bios(std::uint16_t ax, std::uint16_t bx) override {
       if (ax == 0x1800 && bx == 0x5454) return 0x5454;
       if (ax == 0x1806) return static_cast<std::uint16_t>(0x1800 | p.lines);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/cell_glyph.h"
 #include "platform/environment_block.h"
@@ -90,6 +91,7 @@ struct SimMachine::Parts {
     void cursor_display(bool on) override { sim.cursor_visible = on; }
     void cursor_position(std::uint16_t offset) override { sim.cursor_offset = offset; }
     void cursor_form(platform::CursorForm form) override { sim.cursor_form = form; }
+    bool height_changed() override { return std::exchange(sim.height_change, false); }
     void console_out(std::uint8_t byte) override {
       sim.console_output.push_back(static_cast<char>(byte));
       if (escape.empty() && byte != 0x1B) return;

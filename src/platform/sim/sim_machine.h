@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,9 +62,9 @@ struct KeysExhausted {};
 enum class CrtExtension { none, c0a3, ext5454 };
 
 struct SimScreenConfig {
-  std::uint16_t lines = 25;        // the lines the simulated display shows
-  bool high_resolution = false;    // bit 3 of 0000:0501h
-  std::uint8_t mode_byte = 0x00;   // INT 18h 0Bh: AL
+  std::uint16_t lines = 25;       // the lines the simulated display shows
+  bool high_resolution = false;   // bit 3 of 0000:0501h
+  std::uint8_t mode_byte = 0x00;  // INT 18h 0Bh: AL
   CrtExtension extension = CrtExtension::none;
   std::uint8_t c0a3_ah = 0, c0a3_al = 0;  // FF03h answers
   std::uint8_t dos_line_mode = 0;         // 0060:0113h
@@ -75,10 +75,10 @@ class SimMachine;
 
 // Outcome of a run of the program on the simulated machine.
 struct RunEnd {
-  bool ended = false;        // the program ended the process
-  int status = 0;            // its exit status
+  bool ended = false;  // the program ended the process
+  int status = 0;      // its exit status
   bool keys_exhausted = false;
-  bool replaced = false;     // the direct run took the program's place
+  bool replaced = false;  // the direct run took the program's place
 };
 RunEnd run(SimMachine& sim, const std::function<void(platform::Machine&)>& entry);
 
@@ -147,6 +147,9 @@ class SimMachine {
   platform::CursorForm cursor_form = platform::CursorForm::block;
   bool key_line_visible = true;
   std::size_t screen_clears = 0;
+  // Set with a new screen_config: the display changed its height, as a
+  // terminal window does; the next look at it takes the news.
+  bool height_change = false;
   std::string console_output;  // every byte written through INT 29h
 
   // The planes the display shows (normal or high resolution).

@@ -1,0 +1,13 @@
+#pragma once
+// A screen that changes its height while the list is shown (a terminal
+// window made taller or lower): the list is laid out again as a start at
+// that height would lay it out, the entry under the cursor kept.
+
+namespace kumo::core {
+
+struct Selector;
+
+// With cursor_row a screen row, as the key map keeps it.
+void follow_new_height(Selector& sel);
+
+}  // namespace kumo::core
