@@ -8,10 +8,10 @@ set(CPACK_PACKAGE_NAME kumo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kumo developers <kumo@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen batch-file selector with the PC-98 text screen")
-set(CPACK_PACKAGE_DESCRIPTION
-    "kumo lists the *.bat files of a directory with the comment of each file's first\n"
-    "line and runs, views, edits, creates, renames and deletes them, on the NEC PC-98's\n"
-    "text screen, key codes and Shift_JIS texts, in today's terminals.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "kumo lists the *.bat files of a directory with the comment of each file's first\n"
+       "line and runs, views, edits, creates, renames and deletes them, on the NEC PC-98's\n"
+       "text screen, key codes and Shift_JIS texts, in today's terminals.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
