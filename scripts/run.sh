@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds kumo and starts the selector through the loader on a scratch copy of
-# examples/ (the repository's own files are never touched).
+# examples/ (the repository's own files are never touched), which it removes
+# when the loader ends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -9,6 +10,11 @@ cmake --preset test >/dev/null
 cmake --build --preset test --target kumo kumo-selector >/dev/null
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kumo-run.XXXXXX")
+# The copy is scratch: gone when the loader ends, however it ends.
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 mkdir -p "$scratch/bat" "$scratch/tmp"
 cp -p examples/*.BAT examples/QX.DEF "$scratch/bat/"
 
@@ -23,4 +29,6 @@ export COMSPEC="$(dos "$top/build/bin/kumo-cmd")"
 export PAGER="${PAGER:-$(pick less more)}"
 export EDITOR="${EDITOR:-$(pick vi nano)}"
 echo "kumo: listing $scratch/bat (KUMO=$KUMO)" >&2
-exec "$top/build/bin/kumo" "$@"
+status=0
+"$top/build/bin/kumo" "$@" || status=$?
+exit "$status"

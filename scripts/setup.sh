@@ -3,9 +3,12 @@
 # Safe to run again: packages already present are skipped.
 set -euo pipefail
 
-# clang-14 and its runtime libraries (libFuzzer among them) build the fuzz targets.
+# clang-14 and its runtime libraries (libFuzzer among them) build the fuzz targets;
+# groff-base checks the man pages; dpkg-dev and file let cpack declare the .deb's
+# dependencies.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libvterm-dev libsdl2-dev tmux wine clang-14 libclang-rt-14-dev)
+          libvterm-dev libsdl2-dev tmux wine clang-14 libclang-rt-14-dev
+          groff-base dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

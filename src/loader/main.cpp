@@ -17,6 +17,7 @@
 #include "loader/command_tail.h"
 #include "loader/dos_form_variables.h"
 #include "loader/foreground_run.h"
+#include "loader/helper_directory.h"
 #include "loader/loader_audio.h"
 #include "loader/loader_block.h"
 #include "loader/loader_signals.h"
@@ -32,7 +33,7 @@ namespace {
 
 namespace posix = kumo::platform::posix;
 
-constexpr const char* kVersion = "kumo 1.0.0";
+constexpr const char* kVersion = "kumo " KUMO_VERSION;
 
 void usage(FILE* out) {
   std::fprintf(
@@ -90,12 +91,6 @@ bool parse_options(int argc, char** argv, Options& options) {
   return true;
 }
 
-std::filesystem::path own_directory() {
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path(".") : self.parent_path();
-}
-
 std::string drive_arguments(const posix::DriveMap& drives) {
   std::string out;
   for (std::size_t d = 0; d < drives.roots.size(); ++d) {
@@ -149,10 +144,11 @@ int main(int argc, char** argv) {
   kumo::loader::store_found_terminal(block, term.found());
   const std::string protocol = kumo::loader::probe_key_protocol(term.tty());
   const auto commands_environment = posix::CommandEnvironment().strings();
-  kumo::loader::ForegroundProgram selector{.argv = {(own_directory() / "kumo-selector").string()},
-                                           .environment = commands_environment,
-                                           .inherit_fds = {block.fd},
-                                           .ends_with_loader = true};
+  kumo::loader::ForegroundProgram selector{
+      .argv = {(kumo::loader::own_helper_directory() / "kumo-selector").string()},
+      .environment = commands_environment,
+      .inherit_fds = {block.fd},
+      .ends_with_loader = true};
   posix::DosPaths paths(options.drives);
   kumo::loader::dos_form_paths(selector.environment, paths);
   selector.environment.push_back(std::string(posix::kBlockFdVariable) + "=" +

@@ -4,12 +4,26 @@
 #include <sys/prctl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/entry.h"
 #include "platform/posix/posix_machine.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Only what a user who finds it in libexec may ask; the loader starts it
+  // without arguments.
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::puts(
+        "usage: kumo-selector [--help] [--version]\n"
+        "The batch-file selector of kumo. The loader `kumo` starts it and runs the\n"
+        "commands it hands over; started any other way it says so and ends. Run kumo.");
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("kumo-selector " KUMO_VERSION);
+    return 0;
+  }
   // Like the loader: the block this process holds decides what the loader
   // runs next, so no other process may reach it through /proc/PID/fd or
   // /proc/PID/mem, nor trace this one. First, before the block is mapped.

@@ -1,0 +1,17 @@
+#pragma once
+// Where the selector and the loader's helper programs (kumo-cmd) sit.
+
+#include <filesystem>
+
+namespace kumo::loader {
+
+// The directory of the selector for a loader in `loader_directory`: the
+// loader's own directory when the selector is beside it (a build tree's
+// bin/), else the installed layout's libexec directory, reached from the
+// loader's directory so that the installed programs work under any prefix.
+std::filesystem::path helper_directory(const std::filesystem::path& loader_directory);
+
+// helper_directory() of the running loader, found through /proc/self/exe.
+std::filesystem::path own_helper_directory();
+
+}  // namespace kumo::loader
