@@ -68,7 +68,7 @@ scenario_first_frame() {
     fail "the title is drawn with ${params}, not in red reverse"
   keys q
   until_true "" "the loader to end" loader_ended
-  [[ $(pane '#{pane_dead_status}') == 0 ]] || fail "the loader ended with $(pane '#{pane_dead_status}')"
+  [[ $(pane '#{pane_dead_status}') == 0 ]] || fail "the loader ended with $(pane '#{pane_dead_status}') signal $(pane '#{pane_dead_signal}')"
 }
 
 run_scenarios layout first_frame

@@ -36,6 +36,9 @@ done
 # What the selector looks up comes from each session alone, never from the
 # environment the tests happen to run in.
 unset KUMO TMP COMSPEC PAGER EDITOR QXDEF TMUX
+# Sound is the loader session tests' concern; here the beep is the bell, and
+# no audio stack of the machine takes part in the screens.
+export SELECTOR_AUDIO=0
 
 # Short, so that the Batch= pattern fits its place on row 2.
 E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/ke2e.XXXXXX")
