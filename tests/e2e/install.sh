@@ -41,7 +41,9 @@ scenario_layout() {
   done
 }
 
-loader_ended() { [[ $(pane '#{pane_dead}') == 1 ]]; }
+# tmux may mark the pane dead when its terminal closes, before it has the
+# loader's exit status: the end counts once the status is there.
+loader_ended() { [[ $(pane '#{pane_dead}') == 1 && -n $(pane '#{pane_dead_status}') ]]; }
 
 scenario_first_frame() {
   new_dir installed
