@@ -573,6 +573,39 @@ TEST(LoaderSession, TheSelectorSoundsThroughTheLoadersDevice) {
 }
 
 // Without a device, or with sound switched off, the beep is the terminal's bell.
+// An interpreter that says it cannot run the batch file (status 127, as a
+// missing Wine makes kumo-cmd end): what it said stays until a key.
+TEST(LoaderSession, ACommandThatCouldNotRunWaitsForAKey) {
+  for (const int status : {127, 126}) {
+    SCOPED_TRACE(status);
+    Scratch scratch;
+    const fs::path interpreter = scratch.root / "nocmd";
+    std::ofstream(interpreter) << "#!/bin/sh\necho 'nocmd: no interpreter here'\nexit "
+                               << status << "\n";
+    fs::permissions(interpreter, fs::perms::owner_all);
+    auto environment = environment_for(scratch);
+    environment.push_back("COMSPEC=" + dos_path(interpreter));
+    Session s(bin_dir() / "kumo", environment);
+    ASSERT_GT(s.loader(), 0);
+    ASSERT_TRUE(s.wait_output("HELLO")) << s.output();
+    const std::size_t before = s.output().size();
+    s.type("\r");
+    ASSERT_TRUE(s.wait_output("could not run", before)) << s.output(before);
+    EXPECT_NE(s.output(before).find("no interpreter here"), std::string::npos);
+    // No selector draws over it while the key waits.
+    for (const pid_t child : children_of(s.loader())) {
+      EXPECT_FALSE(read_text("/proc/" + std::to_string(child) + "/comm").starts_with("kumo-sel"));
+    }
+    const std::size_t waited = s.output().size();
+    s.type(" ");
+    ASSERT_TRUE(s.wait_output("HELLO", waited)) << s.output(waited);
+    s.type("q");
+    const auto end = s.wait_loader_end();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << *end;
+  }
+}
+
 // A terminal that cannot show the screen: the reason, and the loader ends
 // with 1 instead of reporting a quit.
 TEST(LoaderSession, ATerminalThatCannotShowTheScreenEndsTheSessionWithOne) {

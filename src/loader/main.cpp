@@ -120,6 +120,12 @@ kumo::loader::ForegroundProgram command_program(const kumo::loader::HandedComman
   return program;
 }
 
+// A shell's and an interpreter's way of saying that a command was not found
+// (127) or could not be executed (126).
+bool could_not_run(int status) {
+  return WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,10 +209,17 @@ int main(int argc, char** argv) {
       term.wait_key(signals);
     } else {
       const auto program = command_program(*command, paths, commands_environment);
-      if (!kumo::loader::run_foreground(program, signals, sideline) && signals.received() == 0) {
+      const auto ran = kumo::loader::run_foreground(program, signals, sideline);
+      if (!ran && signals.received() == 0) {
         term.restore();
         std::fprintf(stderr, "kumo: cannot start %s: %s\n", program.argv[0].c_str(),
                      std::strerror(errno));
+        term.wait_key(signals);
+      } else if (ran && could_not_run(*ran)) {
+        // What it said stays readable before the list comes back over it.
+        term.restore();
+        std::fprintf(stderr, "kumo: %s could not run what it was given (status %d)\n",
+                     program.argv[0].c_str(), WEXITSTATUS(*ran));
         term.wait_key(signals);
       }
     }
