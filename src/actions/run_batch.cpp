@@ -8,7 +8,6 @@
 #include "actions/selection.h"
 #include "actions/view_edit.h"
 #include "catalog/scan.h"
-#include "console/blank_words.h"
 #include "console/console_kit.h"
 #include "console/dos_memory_blocks.h"
 #include "console/environment.h"
@@ -18,6 +17,7 @@
 #include "core/console_setup.h"
 #include "core/loader_link.h"
 #include "core/selector.h"
+#include "platform/command_words.h"
 
 namespace kumo::actions {
 
@@ -109,7 +109,8 @@ void run_batch(core::Selector& sel, const std::string& path) {
   core::console_teardown(sel);
   if (sel.state.options & core::kOptionCtrl) {
     std::vector<std::string> argv = {"/c", sel.paths.work_file_path};
-    for (const auto w : console::blank_words(arguments.data())) argv.emplace_back(w);
+    // Typed as for cmd: quotes group words.
+    for (auto& w : platform::command_words(arguments.data())) argv.push_back(std::move(w));
     (void)sel.machine().files.exec_overlay(interpreter, argv);
   } else {
     core::store_state(sel, core::kStateBytes);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/command_words.h"
+
 namespace kumo::loader {
 
 namespace {
@@ -23,14 +25,7 @@ std::optional<HandedCommand> read_command_tail(std::span<const std::uint8_t> blo
     return std::nullopt;
   }
   HandedCommand command;
-  const std::string_view line = std::string_view(text).substr(3);
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    const std::size_t start = at;
-    while (at < line.size() && line[at] != ' ') ++at;
-    if (at > start) command.words.emplace_back(line.substr(start, at - start));
-  }
+  command.words = platform::command_words(std::string_view(text).substr(3));
   if (command.words.empty()) return std::nullopt;
   return command;
 }

@@ -26,6 +26,9 @@ TEST(LoaderCommandTail, ReadsWhatTheSelectorWrites) {
       {"run", "\x7c/C C:\\BIN\\KUMO-CMD /c C:\\TMP\\$KUMO$.BAT  a  b\r",
        HandedCommand{false, {"C:\\BIN\\KUMO-CMD", "/c", "C:\\TMP\\$KUMO$.BAT", "a", "b"}}},
       {"the longest tail", longest, HandedCommand{false, {std::string(124, 'a') + "b"}}},
+      // Typed arguments as cmd groups them: three, the middle one two words.
+      {"quoted arguments", "\x7c/C C:\\KUMO-CMD /c C:\\$KUMO$.BAT alpha \"two words\" 3\r",
+       HandedCommand{false, {"C:\\KUMO-CMD", "/c", "C:\\$KUMO$.BAT", "alpha", "two words", "3"}}},
       {"no CR within the tail", "\x7c/C " + std::string(126, 'a'), std::nullopt},
       {"not /C", "\x7cvz\r", std::nullopt},
       {"only blanks", "\x7c/C    \r", std::nullopt},
