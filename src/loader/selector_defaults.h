@@ -16,8 +16,8 @@ namespace kumo::loader {
 // The user's values (nullopt: unset) and the helpers' paths as the selector
 // names programs.
 struct DefaultInputs {
-  std::optional<std::string> comspec, pager, editor, visual;
-  std::string bridge, viewer, edit_wrapper;
+  std::optional<std::string> comspec{}, pager{}, editor{}, visual{};
+  std::string bridge{}, viewer{}, edit_wrapper{};
 };
 
 // The selector's COMSPEC, PAGER and EDITOR as "NAME=value" entries, each
