@@ -11,7 +11,7 @@ file(RELATIVE_PATH kumo_helpers_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
 target_compile_definitions(kumo_loader PRIVATE KUMO_HELPERS_FROM_BIN="${kumo_helpers_from_bin}")
 
 install(TARGETS kumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kumo-selector RUNTIME DESTINATION ${kumo_helper_dir})
+install(TARGETS kumo-selector kumo-view kumo-edit kumo-utf8-out RUNTIME DESTINATION ${kumo_helper_dir})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/bin/kumo-cmd DESTINATION ${kumo_helper_dir})
 install(FILES docs/man/kumo.1 docs/man/kumo-cmd.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES examples/QX.DEF DESTINATION ${kumo_data_dir})

@@ -20,14 +20,11 @@ cp -p examples/*.BAT examples/QX.DEF "$scratch/bat/"
 
 # DOS paths on drive C:, which the loader maps to the host's root.
 dos() { printf 'C:%s' "$(printf '%s' "$1" | tr / '\\')"; }
-pick() { for p in "$@"; do command -v "$p" >/dev/null 2>&1 && { echo "$p"; return; }; done; echo "$1"; }
 
 export KUMO="$(dos "$scratch/bat")"
 export TMP="$(dos "$scratch/tmp")"
 export QXDEF="$(dos "$scratch/bat/QX.DEF")"
-export COMSPEC="$(dos "$top/build/bin/kumo-cmd")"
-export PAGER="${PAGER:-$(pick less more)}"
-export EDITOR="${EDITOR:-$(pick vi nano)}"
+# COMSPEC, PAGER and EDITOR: yours, else the loader's defaults.
 echo "kumo: listing $scratch/bat (KUMO=$KUMO)" >&2
 status=0
 "$top/build/bin/kumo" "$@" || status=$?

@@ -10,8 +10,8 @@
 namespace kumo::loader {
 
 struct HandedCommand {
-  bool shell = false;               // the empty tail: an interactive shell
-  std::vector<std::string> words;   // the command split at blanks
+  bool shell = false;              // the empty tail: an interactive shell
+  std::vector<std::string> words;  // the command split at blanks
 };
 
 // The tail at 145h of the block: 00h 0Dh, or 7Ch "/C " command 0Dh. A tail

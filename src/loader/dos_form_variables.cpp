@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/posix/dos_name.h"
+
 namespace kumo::loader {
 
 namespace {
@@ -23,11 +25,16 @@ std::string_view value_of(std::string_view entry, std::string_view name) {
 }
 
 std::string dos_form(std::string_view value, platform::posix::DosPaths& paths) {
-  if (!is_host_path(value)) return std::string(value);
-  return paths.dos_path_of(std::string(value)).value_or(std::string(value));
+  return is_host_path(value) ? dos_form_text(std::string(value), paths) : std::string(value);
 }
 
 }  // namespace
+
+std::string dos_form_text(const std::filesystem::path& host, platform::posix::DosPaths& paths) {
+  const auto dos = paths.dos_path_of(host);
+  if (!dos) return host.string();
+  return platform::posix::cp932_to_utf8(*dos).value_or(host.string());
+}
 
 bool is_host_path(std::string_view value) {
   if (value.empty() || has_drive_letter(value)) return false;

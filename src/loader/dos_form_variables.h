@@ -4,6 +4,7 @@
 // aliases) no blank can split a command line it hands over, and the loader
 // turns them back into the host paths they name when it runs that line.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "platform/posix/dos_path.h"
 
 namespace kumo::loader {
+
+// The DOS form of an existing host path as the environment holds it: host
+// text, which the selector turns into Shift_JIS with the rest of its
+// environment. The host path itself where no mapped drive holds it.
+std::string dos_form_text(const std::filesystem::path& host, platform::posix::DosPaths& paths);
 
 // A value that reads as a host path rather than a DOS path: it begins with
 // '/' or '.', or holds a '/' and no drive letter.

@@ -580,8 +580,8 @@ TEST(LoaderSession, ACommandThatCouldNotRunWaitsForAKey) {
     SCOPED_TRACE(status);
     Scratch scratch;
     const fs::path interpreter = scratch.root / "nocmd";
-    std::ofstream(interpreter) << "#!/bin/sh\necho 'nocmd: no interpreter here'\nexit "
-                               << status << "\n";
+    std::ofstream(interpreter) << "#!/bin/sh\necho 'nocmd: no interpreter here'\nexit " << status
+                               << "\n";
     fs::permissions(interpreter, fs::perms::owner_all);
     auto environment = environment_for(scratch);
     environment.push_back("COMSPEC=" + dos_path(interpreter));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "loader/loader_block.h"
 #include "loader/loader_signals.h"
 #include "loader/loader_terminal.h"
+#include "loader/selector_defaults.h"
 #include "loader/sound_server.h"
 #include "loader/terminal_probe.h"
 #include "platform/posix/audio.h"
@@ -91,6 +93,29 @@ bool parse_options(int argc, char** argv, Options& options) {
   return true;
 }
 
+std::optional<std::string> environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The selector's environment: the commands' one with COMSPEC, PAGER and
+// EDITOR filled in where the user left them unset.
+std::vector<std::string> selector_environment(const std::vector<std::string>& commands,
+                                              posix::DosPaths& paths) {
+  const auto dir = kumo::loader::own_helper_directory();
+  const auto helper = [&](const char* name) {
+    return kumo::loader::dos_form_text(kumo::loader::helper_path(dir, name), paths);
+  };
+  return kumo::loader::with_entries(
+      commands, kumo::loader::selector_defaults({.comspec = environment_value("COMSPEC"),
+                                                 .pager = environment_value("PAGER"),
+                                                 .editor = environment_value("EDITOR"),
+                                                 .visual = environment_value("VISUAL"),
+                                                 .bridge = helper("kumo-cmd"),
+                                                 .viewer = helper("kumo-view"),
+                                                 .edit_wrapper = helper("kumo-edit")}));
+}
+
 std::string drive_arguments(const posix::DriveMap& drives) {
   std::string out;
   for (std::size_t d = 0; d < drives.roots.size(); ++d) {
@@ -152,10 +177,11 @@ int main(int argc, char** argv) {
   const auto commands_environment = posix::CommandEnvironment().strings();
   kumo::loader::ForegroundProgram selector{
       .argv = {(kumo::loader::own_helper_directory() / "kumo-selector").string()},
-      .environment = commands_environment,
+      .environment = {},
       .inherit_fds = {block.fd},
       .ends_with_loader = true};
   posix::DosPaths paths(options.drives);
+  selector.environment = selector_environment(commands_environment, paths);
   kumo::loader::dos_form_paths(selector.environment, paths);
   selector.environment.push_back(std::string(posix::kBlockFdVariable) + "=" +
                                  std::to_string(block.fd));

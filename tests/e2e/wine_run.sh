@@ -47,4 +47,20 @@ scenario_wine() {
   wait_highlight 4 2
 }
 
-run_scenarios wine
+# A batch file's Japanese echo, run with a pause so that its output stays,
+# reaches the terminal as characters, not as code page 932 bytes.
+scenario_japanese() {
+  new_dir japanese
+  # "echo 日本語のテキスト ｶﾅ" in Shift_JIS.
+  printf 'rem japanese echo\r\n@echo off\r\necho \x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67 \xb6\xc5\r\n' \
+    >"$BAT/JAPAN.BAT"
+  start_kumo -e "COMSPEC=$(dos "$E2E_BIN/kumo-cmd")" -e "WINEPREFIX=$WINEPREFIX"
+  note_selector
+  keys M-Enter
+  wait_for "日本語のテキスト ｶﾅ" "$WINE_TIMEOUT"
+  keys Enter
+  wait_restart "$WINE_TIMEOUT"
+  wait_highlight 4 2
+}
+
+run_scenarios wine japanese

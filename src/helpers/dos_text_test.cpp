@@ -1,0 +1,147 @@
+#include "helpers/dos_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kumo::helpers {
+namespace {
+
+using Form = EditingText::Form;
+using Outcome = WriteBack::Outcome;
+
+TEST(DosText, GivesTheEditorUtf8WithLfLines) {
+  struct Case {
+    const char* name;
+    std::string file;
+    Form form;
+    std::string utf8;
+    bool ctrl_z_end;
+  };
+  const Case cases[] = {
+      {"CR LF lines", "rem a\r\necho b\r\n", Form::kShiftJis, "rem a\necho b\n", false},
+      {"LF alone stays LF", "rem a\necho b", Form::kShiftJis, "rem a\necho b", false},
+      // A CR that ends no line is text.
+      {"a lone CR", "a\rb\r\n", Form::kShiftJis, "a\rb\n", false},
+      {"Ctrl-Z end", "echo z\r\n\x1a", Form::kShiftJis, "echo z\n", true},
+      // Only the last byte is the end mark; one inside is a character.
+      {"Ctrl-Z inside",
+       "a\x1a"
+       "b\r\n",
+       Form::kShiftJis,
+       "a\x1a"
+       "b\n",
+       false},
+      {"kanji", "rem \x93\xfa\x96\x7b\x8c\xea\r\n", Form::kShiftJis, "rem 日本語\n", false},
+      {"half-width katakana", "echo \xb6\xc5\r\n", Form::kShiftJis, "echo ｶﾅ\n", false},
+      {"NEC row 13", "rem \x87\x40\x87\x90\r\n", Form::kShiftJis, "rem ①≒\n", false},
+      {"5Ch is a backslash", "cd C:\\BAT\r\n", Form::kShiftJis, "cd C:\\BAT\n", false},
+      {"empty", "", Form::kShiftJis, "", false},
+      // UTF-8 Japanese would read as Shift_JIS too, as other characters.
+      {"UTF-8 with Japanese", "rem 日本語\n", Form::kAsIs, "", false},
+      {"a lead byte at the end", "rem \x93", Form::kAsIs, "", false},
+      {"a byte of no character", "rem \xa0\r\n", Form::kAsIs, "", false},
+      {"a pair of no character", "rem \x85\x40\r\n", Form::kAsIs, "", false},
+  };
+  for (const auto& c : cases) {
+    const auto got = editing_text(c.file);
+    EXPECT_EQ(got.form, c.form) << c.name;
+    if (got.form != Form::kShiftJis) continue;
+    EXPECT_EQ(got.utf8, c.utf8) << c.name;
+    EXPECT_EQ(got.ctrl_z_end, c.ctrl_z_end) << c.name;
+  }
+}
+
+TEST(DosText, ShowsEveryFileAsUtf8) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Shift_JIS", "echo \x93\xfa\x96\x7b \xb6\xc5\r\n\x1a", "echo 日本 ｶﾅ\n"},
+      {"UTF-8", "echo 日本\r\n", "echo 日本\n"},
+      {"bytes of no character",
+       "a\xa0"
+       "b\x85\x40"
+       "c\x93",
+       "a\uFFFD"
+       "b\uFFFD"
+       "c\uFFFD"},
+      // A byte that cannot end a pair begins a character of its own.
+      {"a lead before a line end", "\x93\r\n", "\uFFFD\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown_text(c.file), c.shown) << c.name;
+}
+
+TEST(DosText, WritesBackOnlyAChangedText) {
+  struct Case {
+    const char* name;
+    std::string original;
+    std::string edited;
+    Outcome outcome;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the same text", "rem a\r\necho \x93\xfa\r\n", "rem a\necho 日\n", Outcome::kUnchanged, ""},
+      // Editors add the final line end the file lacked, or save with CR LF.
+      {"a final line end added", "rem a\r\necho b", "rem a\necho b\n", Outcome::kUnchanged, ""},
+      {"saved with CR LF", "rem a\r\n", "rem a\r\n", Outcome::kUnchanged, ""},
+      {"a line added", "rem a\r\n", "rem a\necho 日本\n", Outcome::kChanged,
+       "rem a\r\necho \x93\xfa\x96\x7b\r\n"},
+      {"LF lines become CR LF", "rem a\necho b\n", "rem a\necho c\n", Outcome::kChanged,
+       "rem a\r\necho c\r\n"},
+      {"the Ctrl-Z end is kept", "rem a\r\n\x1a", "rem b\n", Outcome::kChanged, "rem b\r\n\x1a"},
+      {"half-width katakana typed", "rem a\r\n", "rem ｶﾅ\n", Outcome::kChanged, "rem \xb6\xc5\r\n"},
+      // 8790h and 81E0h are both ≒: an untouched line keeps its code, a new
+      // one gets the code iconv gives.
+      {"NEC row 13 kept where untouched", "rem \x87\x90\r\necho a\r\n", "rem ≒\necho b\n≒\n",
+       Outcome::kChanged, "rem \x87\x90\r\necho b\r\n\x81\xe0\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto given = editing_text(c.original);
+    ASSERT_EQ(given.form, Form::kShiftJis) << c.name;
+    const auto got = write_back(c.original, given, c.edited);
+    EXPECT_EQ(got.outcome, c.outcome) << c.name;
+    EXPECT_EQ(got.bytes, c.bytes) << c.name;
+  }
+}
+
+TEST(DosText, NamesTheFirstCharacterShiftJisLacks) {
+  struct Case {
+    const char* name;
+    std::string edited;
+    std::size_t line;
+    std::string character;
+  };
+  const Case cases[] = {
+      {"an emoji", "rem a\necho 日本 😀 é\n", 2, "😀"},
+      {"a Latin letter", "é\n", 1, "é"},
+      {"a byte that is no UTF-8", "rem a\nrem \xff\n", 2, "byte FFh"},
+  };
+  for (const auto& c : cases) {
+    const std::string original = "rem a\r\n";
+    const auto got = write_back(original, editing_text(original), c.edited);
+    EXPECT_EQ(got.outcome, Outcome::kUnconvertible) << c.name;
+    EXPECT_EQ(got.line, c.line) << c.name;
+    EXPECT_EQ(got.character, c.character) << c.name;
+  }
+}
+
+TEST(DosText, TellsUtf8FromOtherBytes) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"ascii", true},
+      {"日本", true},
+      {"\xe6\x97", false},          // cut short
+      {"\xc0\xaf", false},          // overlong
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\x82\xa0", false},          // Shift_JIS あ
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_utf8(c.bytes), c.utf8) << c.bytes;
+}
+
+}  // namespace
+}  // namespace kumo::helpers

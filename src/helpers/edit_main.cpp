@@ -1,0 +1,156 @@
+// kumo-edit: the editor of batch files. "kumo-edit [EDITOR [ARGS...]] FILE"
+// gives the editor (else one found on PATH) a UTF-8 copy of a Shift_JIS file
+// and writes the text back as Shift_JIS with CR LF when it has changed. A
+// text that Shift_JIS cannot hold leaves the file as it was and is kept
+// beside it.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "helpers/child_process.h"
+#include "helpers/dos_text.h"
+#include "helpers/file_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kumo::helpers;
+
+constexpr const char* kEditors[] = {"editor", "nano", "vim", "vi"};
+
+void usage(FILE* out) {
+  std::fputs(
+      "usage: kumo-edit [EDITOR [ARGS...]] FILE\n"
+      "Edits a Shift_JIS batch file as UTF-8 text and saves it as Shift_JIS with CR LF.\n"
+      "Without EDITOR the first of editor, nano, vim and vi found on PATH edits it.\n",
+      out);
+}
+
+std::optional<std::vector<std::string>> editor_words(std::vector<std::string> given) {
+  if (!given.empty()) return given;
+  for (const char* name : kEditors) {
+    if (auto found = find_program(name)) return std::vector<std::string>{*found};
+  }
+  return std::nullopt;
+}
+
+// The edited text beside the file, under a name no file has yet.
+std::optional<std::string> keep_beside(const std::string& file, const std::string& text) {
+  for (int n = 0; n < 100; ++n) {
+    const std::string name = file + ".utf8" + (n == 0 ? "" : "." + std::to_string(n));
+    if (create_file(name, text)) return name;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+int edit(const std::vector<std::string>& editor, const std::string& file) {
+  const auto original = read_file(file);
+  std::vector<std::string> argv = editor;
+  argv.push_back(file);
+  // A new file, UTF-8 or no Shift_JIS: the editor works on the file itself.
+  const EditingText given = original ? editing_text(*original) : EditingText{};
+  if (given.form == EditingText::Form::kAsIs) {
+    const pid_t pid = start_child(argv);
+    if (pid < 0) {
+      tell_user("kumo-edit: cannot start " + editor[0] + ": " + std::strerror(errno));
+      return 127;
+    }
+    return wait_child(pid);
+  }
+
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/kumo-edit.XXXXXX";
+  if (::mkdtemp(dir.data()) == nullptr) {
+    tell_user("kumo-edit: cannot make a directory for the UTF-8 copy: " +
+              std::string(std::strerror(errno)));
+    return 1;
+  }
+  // The copy keeps the file's name, so that the editor knows its kind.
+  const std::string copy = dir + "/" + fs::path(file).filename().string();
+  auto remove_copy = [&] {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  };
+  if (!create_file(copy, given.utf8)) {
+    tell_user("kumo-edit: cannot write the UTF-8 copy " + copy + ": " + std::strerror(errno));
+    remove_copy();
+    return 1;
+  }
+  argv.back() = copy;
+  const pid_t pid = start_child(argv);
+  if (pid < 0) {
+    tell_user("kumo-edit: cannot start " + editor[0] + ": " + std::strerror(errno));
+    remove_copy();
+    return 127;
+  }
+  const int status = wait_child(pid);
+  const auto edited = read_file(copy);
+  if (!edited) {
+    tell_user("kumo-edit: the editor left no copy to read back; " + file + " is as it was");
+    remove_copy();
+    return 1;
+  }
+  const WriteBack result = write_back(*original, given, *edited);
+  if (result.outcome == WriteBack::Outcome::kUnchanged) {
+    remove_copy();
+    return status;
+  }
+
+  std::string why;
+  if (status != 0) {
+    why = "the editor ended with status " + std::to_string(status);
+  } else if (result.outcome == WriteBack::Outcome::kUnconvertible) {
+    why = "line " + std::to_string(result.line) + " holds " + result.character +
+          ", which Shift_JIS lacks";
+  } else if (rewrite_file(file, result.bytes)) {
+    remove_copy();
+    return 0;
+  } else {
+    why = std::string("it cannot be written: ") + std::strerror(errno);
+  }
+  const auto kept = keep_beside(file, *edited);
+  std::string message = "kumo-edit: " + file + " was not changed: " + why + ".\n";
+  if (kept) {
+    message += "The edited text is kept in " + *kept + ".";
+    remove_copy();
+  } else {
+    message += "The edited text is kept in " + copy + ".";
+  }
+  tell_user(message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    usage(stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::puts("kumo-edit 1.0.0");
+    return 0;
+  }
+  if (args.empty()) {
+    usage(stderr);
+    return 2;
+  }
+  const std::string file = args.back();
+  args.pop_back();
+  const auto editor = editor_words(args);
+  if (!editor) {
+    tell_user("kumo-edit: no editor found on PATH (editor, nano, vim, vi); set EDITOR or VISUAL");
+    return 127;
+  }
+  return edit(*editor, file);
+}
