@@ -40,17 +40,18 @@ constexpr const char* kVersion = "kumo " KUMO_VERSION;
 void usage(FILE* out) {
   std::fprintf(
       out,
-      "usage: kumo [--drive X=DIR]... [--help] [--version]\n"
+      "usage: kumo [--drive X=DIR]... [--help] [--version] [DIRECTORY]\n"
       "Starts the batch-file selector and runs the commands it hands over.\n"
       "  --drive X=DIR  map DOS drive X: to the host directory DIR (C: is / by default)\n"
       "  --help         show this text\n"
       "  --version      show the version\n"
-      "The selector lists the *.bat files of $KUMO (a DOS path such as C:\\home\\me\\bat),\n"
-      "else of the current directory.\n");
+      "The selector lists the *.bat files of DIRECTORY, else of $KUMO (a DOS path such as\n"
+      "C:\\home\\me\\bat, or a host path), else of the current directory.\n");
 }
 
 struct Options {
   posix::DriveMap drives;
+  std::string directory;  // to list, as given; wins over KUMO
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -69,6 +70,14 @@ bool parse_options(int argc, char** argv, Options& options) {
       mapping = argv[++i];
     } else if (arg.rfind("--drive=", 0) == 0) {
       mapping = arg.substr(8);
+    } else if (!arg.starts_with('-') && options.directory.empty()) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(arg, error)) {
+        std::fprintf(stderr, "kumo: %s is no directory\n", arg.c_str());
+        return false;
+      }
+      options.directory = arg;
+      continue;
     } else {
       std::fprintf(stderr, "kumo: unknown option %s\n", arg.c_str());
       usage(stderr);
@@ -182,6 +191,13 @@ int main(int argc, char** argv) {
       .ends_with_loader = true};
   posix::DosPaths paths(options.drives);
   selector.environment = selector_environment(commands_environment, paths);
+  if (!options.directory.empty()) {
+    std::erase_if(selector.environment,
+                  [](const std::string& e) { return e.starts_with("KUMO="); });
+    // A host path like any other: dos_form_paths gives the selector its DOS form.
+    const auto absolute = std::filesystem::absolute(options.directory).lexically_normal();
+    selector.environment.push_back("KUMO=" + absolute.string());
+  }
   kumo::loader::dos_form_paths(selector.environment, paths);
   selector.environment.push_back(std::string(posix::kBlockFdVariable) + "=" +
                                  std::to_string(block.fd));

@@ -219,4 +219,16 @@ quit_with() {
 scenario_quit_q() { quit_with q; }
 scenario_quit_esc() { quit_with Escape; }
 
-run_scenarios list moves pages sorts help quit_q quit_esc
+# kumo DIR, a host path with a blank: listed in its DOS form, over KUMO.
+scenario_directory_argument() {
+  new_dir argument
+  mkdir -p "$DIR/my bats"
+  batch "../my bats/MINE.BAT" "rem mine"
+  batch ONE.BAT "rem one"
+  start_kumo -- "$E2E_BIN/kumo" "$DIR/my bats"
+  wait_row 4 "│MINE        ││ mine"
+  [[ $(row 2) == "  Batch= "* && $(row 2) != *"my bats"* ]] || fail "row 2 shows $(row 2)"
+  screen_lacks "ONE" || fail "KUMO was listed instead of the argument"
+}
+
+run_scenarios list moves pages sorts help quit_q quit_esc directory_argument
