@@ -19,13 +19,7 @@ constexpr milliseconds kIdle{10000};
 // A machine where an audio device opens (SDL's disk driver into /dev/null),
 // so that what a device costs an idle selector shows.
 SelectorSetup& setup() {
-  static SelectorSetup shared;
-  static const bool with_device = [] {
-    shared.environment.push_back("SDL_AUDIODRIVER=disk");
-    shared.environment.push_back("SDL_DISKAUDIOFILE=/dev/null");
-    return true;
-  }();
-  static_cast<void>(with_device);
+  static SelectorSetup shared(kDiskAudio);
   return shared;
 }
 

@@ -53,13 +53,7 @@ BENCHMARK(BM_PeakMemoryAfterFirstFrame)
 
 // A machine where a device opens: SDL's disk driver plays into /dev/null.
 SelectorSetup& sounding_setup() {
-  static SelectorSetup shared;
-  static const bool with_device = [] {
-    shared.environment.push_back("SDL_AUDIODRIVER=disk");
-    shared.environment.push_back("SDL_DISKAUDIOFILE=/dev/null");
-    return true;
-  }();
-  static_cast<void>(with_device);
+  static SelectorSetup shared(kDiskAudio);
   return shared;
 }
 

@@ -100,6 +100,10 @@ inline std::string selector_path() {
   return ((error ? std::filesystem::path(".") : self.parent_path()) / "kumo-selector").string();
 }
 
+// SDL's disk driver playing into /dev/null: a machine where a device opens.
+inline const std::vector<std::string> kDiskAudio = {"SDL_AUDIODRIVER=disk",
+                                                    "SDL_DISKAUDIOFILE=/dev/null"};
+
 // The directory, the block and the environment every start shares.
 struct SelectorSetup {
   BatchFiles files;
@@ -107,7 +111,8 @@ struct SelectorSetup {
   std::string program = selector_path();
   std::vector<std::string> environment;
 
-  SelectorSetup() {
+  // extra: more NAME=value strings for every start.
+  explicit SelectorSetup(const std::vector<std::string>& extra = {}) {
     const char* path = std::getenv("PATH");
     const char* home = std::getenv("HOME");
     environment = {
@@ -121,6 +126,7 @@ struct SelectorSetup {
         std::string("HOME=") + (home != nullptr ? home : "/"),
         "TERM=xterm-256color",
     };
+    environment.insert(environment.end(), extra.begin(), extra.end());
   }
   bool ok() const { return files.ok() && block.ok() && access(program.c_str(), X_OK) == 0; }
   std::string problem() const {
