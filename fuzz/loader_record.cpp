@@ -15,24 +15,13 @@
 #include "fuzz_check.h"
 #include "loader/command_tail.h"
 #include "loader/loader_block.h"
+#include "platform/command_words.h"
 #include "platform/sim/sim_machine.h"
 
 using kumo::fuzz::check;
 using namespace kumo;
 
 namespace {
-
-std::vector<std::string> words_of(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && line[at] == ' ') ++at;
-    const std::size_t start = at;
-    while (at < line.size() && line[at] != ' ') ++at;
-    if (at > start) words.emplace_back(line.substr(start, at - start));
-  }
-  return words;
-}
 
 void loader_side(std::span<const std::uint8_t> bytes) {
   static_cast<void>(loader::read_command_tail(bytes));
@@ -77,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = std::string_view(command).substr(0, command.find('\0'));
     const auto tail = loader::read_command_tail(*sim.loader_block);
     if (line.size() <= core::kTailCommandBytes && line.find('\r') == std::string_view::npos) {
-      const auto words = words_of(line);
+      // Blanks part the words, quotes group them, on both sides alike.
+      const auto words = platform::command_words(line);
       if (line.empty()) {
         check(tail && tail->shell, "the empty command is the shell");
       } else if (!words.empty()) {
