@@ -41,9 +41,20 @@ scenario_layout() {
   done
 }
 
-# tmux may mark the pane dead when its terminal closes, before it has the
-# loader's exit status: the end counts once the status is there.
-loader_ended() { [[ $(pane '#{pane_dead}') == 1 && -n $(pane '#{pane_dead_status}') ]]; }
+loader_ended() { [[ $(pane '#{pane_dead}') == 1 ]]; }
+# The loader's exit status. tmux may mark the pane dead when its terminal
+# closes and reap the loader later (an ASan build's end can delay that a
+# long while): meanwhile the kernel tells it, from the zombie's stat.
+loader_status() {
+  local status
+  status=$(pane '#{pane_dead_status}')
+  if [[ -z $status && -r /proc/$LOADER_PID/stat ]]; then
+    local code
+    code=$(sed 's/^.*) //' "/proc/$LOADER_PID/stat" | awk '{print $50}')
+    [[ -n $code ]] && status=$((code >> 8))
+  fi
+  echo "$status"
+}
 
 scenario_first_frame() {
   new_dir installed
@@ -70,7 +81,7 @@ scenario_first_frame() {
     fail "the title is drawn with ${params}, not in red reverse"
   keys q
   until_true "" "the loader to end" loader_ended
-  [[ $(pane '#{pane_dead_status}') == 0 ]] || fail "the loader ended with $(pane '#{pane_dead_status}') signal $(pane '#{pane_dead_signal}')"
+  [[ $(loader_status) == 0 ]] || fail "the loader ended with $(loader_status)"
 }
 
 run_scenarios layout first_frame
