@@ -16,8 +16,15 @@ LoaderTerminal::LoaderTerminal() : tty_(::isatty(STDIN_FILENO) != 0) {
 void LoaderTerminal::restore() const {
   if (!tty_) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  const auto reset = platform::posix::kLeaveAny;
+  const auto reset = platform::posix::kResetModes;
   (void)!::write(STDOUT_FILENO, reset.data(), reset.size());
+}
+
+void LoaderTerminal::leave_screen() const {
+  restore();
+  if (!tty_) return;
+  constexpr std::string_view kMainScreen = "\x1b[?1049l";
+  (void)!::write(STDOUT_FILENO, kMainScreen.data(), kMainScreen.size());
 }
 
 void LoaderTerminal::prepare_selector() const {

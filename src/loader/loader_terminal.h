@@ -14,8 +14,13 @@ class LoaderTerminal {
 
   bool tty() const { return tty_; }
   const termios& found() const { return saved_; }
-  // As the loader found it: modes, main screen, cursor, attributes, keys.
+  // As the loader found it: modes, cursor, attributes, keys. The screen is
+  // left as it is: the selector leaves its alternate screen itself, and
+  // what commands wrote stays where they wrote it.
   void restore() const;
+  // restore(), and the main screen: for a selector that could not leave it
+  // (ended by a signal, or by the loader's).
+  void leave_screen() const;
   // For a selector start: keys are no signals and are not echoed, so that a
   // Ctrl-C typed before the selector's raw mode is a key for it, not the
   // end of the session. Commands get restore() instead.

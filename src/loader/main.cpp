@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
       break;
     }
     if (WIFSIGNALED(*status)) {
-      term.restore();
+      term.leave_screen();
       std::fprintf(stderr, "kumo: the selector ended by signal %d (%s)\n", WTERMSIG(*status),
                    strsignal(WTERMSIG(*status)));
       exit_status = 128 + WTERMSIG(*status);
@@ -267,7 +267,11 @@ int main(int argc, char** argv) {
     }
     term.restore();
   }
-  term.restore();
+  if (signals.received() != 0) {
+    term.leave_screen();
+  } else {
+    term.restore();
+  }
   kumo::loader::destroy_loader_block(block);
   return signals.received() != 0 ? 128 + signals.received() : exit_status;
 }

@@ -231,4 +231,28 @@ scenario_directory_argument() {
   screen_lacks "ONE" || fail "KUMO was listed instead of the argument"
 }
 
-run_scenarios list moves pages sorts help quit_q quit_esc directory_argument
+# Three runs in a row: each command's words on the main screen after the last
+# one's, and the shell's next words after them all.
+scenario_outputs_in_order() {
+  new_dir outputs
+  batch ONE.BAT "rem one"
+  printf '%s\n' '#!/bin/sh' 'n=$(cat "$0.count" 2>/dev/null || echo 0); n=$((n + 1))' \
+    'echo "$n" >"$0.count"; echo "command output $n"' >"$DIR/says"
+  chmod +x "$DIR/says"
+  start_kumo -e "COMSPEC=$(dos "$DIR/says")" -- sh -c 'echo shell before; "$0"; echo shell after
+    exec sleep 86400' "$E2E_BIN/kumo"
+  local n
+  for n in 1 2 3; do
+    keys Enter
+    until_true "" "command $n to run" grep -qsx "$n" "$DIR/says.count"
+    wait_row 4 "│ONE"
+  done
+  keys q
+  wait_for "shell after"
+  local text
+  text=$(capture | grep -v '^$' | tr '\n' '|')
+  [[ $text == "shell before|command output 1|command output 2|command output 3|shell after|" ]] ||
+    fail "the main screen reads: $text"
+}
+
+run_scenarios list moves pages sorts help quit_q quit_esc directory_argument outputs_in_order

@@ -17,6 +17,11 @@ inline constexpr std::string_view kLeaveOther = "\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?
 // Both key modes off: for a terminal whose last user is not known.
 inline constexpr std::string_view kLeaveAny =
     "\x1b[<u\x1b[>4;0m\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+// The same but for the screen switch: on the main screen that would put the
+// cursor back where the alternate screen was entered, over what commands wrote
+// since.
+inline constexpr std::string_view kResetModes = kLeaveAny.substr(0, kLeaveAny.size() - 8);
+static_assert(kLeaveAny.substr(kResetModes.size()) == "\x1b[?1049l");
 
 static_assert(kLeaveKitty.substr(kKittyKeysOff.size()) == kLeaveScreen);
 static_assert(kLeaveOther.substr(kModifyOtherKeysOff.size()) == kLeaveScreen);
