@@ -62,10 +62,7 @@ void floor_start(benchmark::State& state, Others kind) {
 
 void selector_start(benchmark::State& state, Others kind) {
   SelectorSetup& s = setup(kind);
-  if (!s.ok()) {
-    state.SkipWithError(s.problem().c_str());
-    return;
-  }
+  if (!ready(state, s)) return;
   for (auto _ : state) {
     s.block.prepare_first_start();
     const bool timed = time_one_start(state, s, {}, [&](PtySelector& selector) {

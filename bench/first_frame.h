@@ -44,6 +44,26 @@ inline bool time_one_start(benchmark::State& state, SelectorSetup& s,
   return true;
 }
 
+// Whether the setup can start the selector; the benchmark is skipped, with
+// the reason, when it cannot.
+inline bool ready(benchmark::State& state, const SelectorSetup& s) {
+  if (!s.ok()) state.SkipWithError(s.problem().c_str());
+  return s.ok();
+}
+
+// A restart of the selector up to its first frame, for a benchmark that
+// looks at the process then; false, with the benchmark skipped, when none
+// comes.
+inline bool restart_to_first_frame(benchmark::State& state, SelectorSetup& s,
+                                   PtySelector& selector) {
+  s.block.prepare_restart(restart_record());
+  if (!selector.start() || !selector.read_until_bell(std::chrono::seconds(10))) {
+    state.SkipWithError("no first frame");
+    return false;
+  }
+  return true;
+}
+
 // The floor process on the setup's batch directory, or {} when this program
 // cannot find itself.
 inline std::vector<std::string> floor_command(const SelectorSetup& s) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "first_frame.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
@@ -25,19 +26,12 @@ SelectorSetup& setup() {
 
 void BM_IdleCpuOver10s(benchmark::State& state) {
   SelectorSetup& s = setup();
-  if (!s.ok()) {
-    state.SkipWithError(s.problem().c_str());
-    return;
-  }
+  if (!ready(state, s)) return;
   double cpu_ms = 0;
   double wakeups = 0;
   for (auto _ : state) {
-    s.block.prepare_restart(restart_record());
     PtySelector selector(s);
-    if (!selector.start() || !selector.read_until_bell(std::chrono::seconds(10))) {
-      state.SkipWithError("no first frame");
-      return;
-    }
+    if (!restart_to_first_frame(state, s, selector)) return;
     // Past the ready beep and the first passes of the key loop.
     static_cast<void>(selector.read_until_quiet(milliseconds(1500), milliseconds(1500)));
     const auto cpu_before = selector.cpu_time();

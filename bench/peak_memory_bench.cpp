@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "first_frame.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
@@ -20,19 +21,12 @@ SelectorSetup& setup() {
 
 void BM_PeakMemoryAfterFirstFrame(benchmark::State& state) {
   SelectorSetup& s = setup();
-  if (!s.ok()) {
-    state.SkipWithError(s.problem().c_str());
-    return;
-  }
+  if (!ready(state, s)) return;
   double peak = 0;
   double resident = 0;
   for (auto _ : state) {
-    s.block.prepare_restart(restart_record());
     PtySelector selector(s);
-    if (!selector.start() || !selector.read_until_bell(std::chrono::seconds(10))) {
-      state.SkipWithError("no first frame");
-      return;
-    }
+    if (!restart_to_first_frame(state, s, selector)) return;
     const long hwm = selector.status_number("VmHWM");
     const long rss = selector.status_number("VmRSS");
     if (hwm < 0 || rss < 0) {
@@ -62,20 +56,13 @@ SelectorSetup& sounding_setup() {
 // paid by then.
 void BM_PeakMemoryWithSound(benchmark::State& state) {
   SelectorSetup& s = sounding_setup();
-  if (!s.ok()) {
-    state.SkipWithError(s.problem().c_str());
-    return;
-  }
+  if (!ready(state, s)) return;
   double peak = 0;
   double cpu_ms = 0;
   double threads = 0;
   for (auto _ : state) {
-    s.block.prepare_restart(restart_record());
     PtySelector selector(s);
-    if (!selector.start() || !selector.read_until_bell(std::chrono::seconds(10))) {
-      state.SkipWithError("no first frame");
-      return;
-    }
+    if (!restart_to_first_frame(state, s, selector)) return;
     for (int i = 0; i < 6; ++i) selector.send("\x1b[A");
     static_cast<void>(selector.read_until_quiet(std::chrono::milliseconds(2000),
                                                 std::chrono::milliseconds(4000)));

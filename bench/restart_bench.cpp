@@ -60,10 +60,7 @@ BENCHMARK(BM_FloorProcessStart)
 
 void BM_RestartToFirstFrame(benchmark::State& state) {
   SelectorSetup& s = setup();
-  if (!s.ok()) {
-    state.SkipWithError(s.problem().c_str());
-    return;
-  }
+  if (!ready(state, s)) return;
   for (auto _ : state) {
     s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s)) return;
@@ -79,10 +76,7 @@ BENCHMARK(BM_RestartToFirstFrame)
 // directory changed just before the start.
 void BM_RestartAfterDirectoryChange(benchmark::State& state) {
   SelectorSetup& s = setup();
-  if (!s.ok()) {
-    state.SkipWithError(s.problem().c_str());
-    return;
-  }
+  if (!ready(state, s)) return;
   const auto scratch = s.files.batch_directory() / "NEW.TMP";
   for (auto _ : state) {
     state.PauseTiming();
