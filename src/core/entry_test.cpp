@@ -411,6 +411,20 @@ TEST(EntryQuit, DeletesTheWorkFileAndGivesTheConsoleBack) {
   EXPECT_TRUE(f.sim.cursor_visible);
 }
 
+// A first start by hand, up to the list's second page with the cursor on a
+// screen row of the file-name window, for the main loop to go on from.
+void show_second_page(sim::SimMachine& sim, Selector& sel, std::int16_t row) {
+  sim::run(sim, [&](platform::Machine&) {
+    ASSERT_EQ(open_loader_block(sel), 1);
+    console_setup(sel);
+    sel.state.window = kFileNameWindow;
+    sel.state.cursor_row = row;
+    catalog::draw_frame(sel);
+    static_cast<void>(catalog::scan_catalog(sel));
+    sel.state.page = catalog::draw_page(sel, 1);
+  });
+}
+
 // Files lost under the page shown: the last page is drawn instead, and the
 // entry acted on is the one on the row shown, never a slot of the lost page.
 TEST(MainLoopPage, TheEntryActedOnIsTheOneShownAfterTheListShrank) {
@@ -434,15 +448,7 @@ TEST(MainLoopPage, TheEntryActedOnIsTheOneShownAfterTheListShrank) {
     sim.make_loader_block(1);
     Selector sel(sim.machine());
     // The list on its second page, the cursor on its first row.
-    sim::run(sim, [&](platform::Machine&) {
-      ASSERT_EQ(open_loader_block(sel), 1);
-      console_setup(sel);
-      sel.state.window = kFileNameWindow;
-      sel.state.cursor_row = 4;
-      catalog::draw_frame(sel);
-      static_cast<void>(catalog::scan_catalog(sel));
-      sel.state.page = catalog::draw_page(sel, 1);
-    });
+    show_second_page(sim, sel, 4);
     ASSERT_EQ(sel.state.page, 1);
     for (int n = c.files - c.gone_outside + 1; n <= c.files; ++n) {
       std::filesystem::remove(sim.root() / "BAT" / ("F" + two_digits(n) + ".BAT"));
@@ -504,15 +510,7 @@ TEST(MainLoopHeight, ANewHeightLaysTheListOutAgainAroundTheSameEntry) {
     f.sim.make_loader_block(1);
     Selector sel(f.sim.machine());
     // Page 2 of 25-line pages, the cursor on its third row: F23.
-    sim::run(f.sim, [&](platform::Machine&) {
-      ASSERT_EQ(open_loader_block(sel), 1);
-      console_setup(sel);
-      sel.state.window = kFileNameWindow;
-      sel.state.cursor_row = 6;
-      catalog::draw_frame(sel);
-      static_cast<void>(catalog::scan_catalog(sel));
-      sel.state.page = catalog::draw_page(sel, 1);
-    });
+    show_second_page(f.sim, sel, 6);
     ASSERT_EQ(f.name_on(6), "F23");
 
     f.sim.screen_config.mode_byte = c.mode;
