@@ -52,23 +52,16 @@ class BenchLoaderBlock {
  public:
   BenchLoaderBlock() {
     fd_ = memfd_create("kumo-loader-block", 0);  // inherited, as the loader's is
-    if (fd_ < 0 || ftruncate(fd_, posix::kBlockBytes) != 0) return;
-    void* mapped = mmap(nullptr, posix::kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (fd_ < 0 || ftruncate(fd_, platform::kLoaderBlockBytes) != 0) return;
+    void* mapped =
+        mmap(nullptr, platform::kLoaderBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (mapped == MAP_FAILED) return;
     bytes_ = static_cast<std::uint8_t*>(mapped);
-    std::memset(bytes_, 0, posix::kBlockBytes);
-    std::memcpy(bytes_ + 0x103, "QX_loder", 8);
-    bytes_[0x140] = static_cast<std::uint8_t>(posix::kStateAreaAt & 0xFF);
-    bytes_[0x141] = static_cast<std::uint8_t>(posix::kStateAreaAt >> 8);
-    bytes_[0x142] = static_cast<std::uint8_t>(posix::kStateAreaBytes & 0xFF);
-    bytes_[0x143] = static_cast<std::uint8_t>(posix::kStateAreaBytes >> 8);
-    const auto pid = static_cast<std::uint32_t>(getpid());
-    for (int i = 0; i < 4; ++i) {
-      bytes_[posix::kPidAt + i] = static_cast<std::uint8_t>(pid >> (8 * i));
-    }
+    platform::format_loader_block({bytes_, platform::kLoaderBlockBytes},
+                                  static_cast<std::uint32_t>(getpid()));
   }
   ~BenchLoaderBlock() {
-    if (bytes_ != nullptr) munmap(bytes_, posix::kBlockBytes);
+    if (bytes_ != nullptr) munmap(bytes_, platform::kLoaderBlockBytes);
     if (fd_ >= 0) close(fd_);
   }
   BenchLoaderBlock(const BenchLoaderBlock&) = delete;
@@ -78,11 +71,11 @@ class BenchLoaderBlock {
   int fd() const { return fd_; }
   // Status 2 and the record: each start takes the status back to 1.
   // Status 1: a first start, the record left as it is.
-  void prepare_first_start() { bytes_[0x144] = 1; }
+  void prepare_first_start() { bytes_[platform::kStatusAt] = platform::kStatusRunning; }
   void prepare_restart(const core::SelectorState& state) {
     const auto record = core::encode_state(state);
-    std::memcpy(bytes_ + posix::kStateAreaAt, record.data(), record.size());
-    bytes_[0x144] = 2;
+    std::memcpy(bytes_ + platform::kStateAreaAt, record.data(), record.size());
+    bytes_[platform::kStatusAt] = platform::kStatusHandedOver;
   }
 
  private:

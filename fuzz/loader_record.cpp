@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::SimMachine sim;
   sim.make_loader_block(status, state_size);
   auto& block = *sim.loader_block;
-  std::copy_n(filler.begin(), std::min(filler.size(), block.size() - 0x1D0), block.begin() + 0x1D0);
+  std::copy_n(filler.begin(), std::min(filler.size(), block.size() - sim::kStateAreaAt),
+              block.begin() + sim::kStateAreaAt);
   block[core::kStateOffsetAt] = static_cast<std::uint8_t>(state_offset & 0xFF);
   block[core::kStateOffsetAt + 1] = static_cast<std::uint8_t>(state_offset >> 8);
   block.resize(block_size);

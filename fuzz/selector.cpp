@@ -22,8 +22,7 @@ using namespace kumo;
 
 namespace {
 
-constexpr std::size_t kStateAreaAt = 0x1D0;  // where the simulated loader puts it
-constexpr int kStarts = 3;                   // a first start and two restarts
+constexpr int kStarts = 3;  // a first start and two restarts
 
 void put_batch_files(sim::SimMachine& sim, std::size_t count) {
   sim.files().put("BAT/ERRS.BAT",
@@ -51,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim.set_environment({"KUMO=A:\\BAT", "COMSPEC=A:\\COMMAND.COM", "TMP=A:\\TMP",
                        "EDITOR=A:\\VZ.COM", "PAGER=A:\\MORE.COM"});
   sim.make_loader_block(status);
-  std::copy(record.begin(), record.end(), sim.loader_block->begin() + kStateAreaAt);
+  std::copy(record.begin(), record.end(), sim.loader_block->begin() + sim::kStateAreaAt);
   sim.push_keys(fuzz::fuzzed_keys(input, 120));
 
   for (int start = 0; start < kStarts; ++start) {

@@ -17,6 +17,7 @@
 #include "console/popup.h"
 #include "console/text_screen.h"
 #include "core/selector.h"
+#include "platform/key_codes.h"
 
 namespace kumo::actions {
 
@@ -59,15 +60,15 @@ int confirm_delete(core::Selector& sel, const std::string& path) {
   for (;;) {
     const std::uint16_t k = console::poll_key(con);
     switch (k) {
-      case 0x1C0D:  // RETURN
-      case 0x1559:  // Y
-      case 0x1579:  // y
+      case platform::kReturn:
+      case platform::typed_code('Y'):
+      case platform::typed_code('y'):
         (void)sel.machine().files.remove(path);
         console::close_popup(con);
         return 1;
-      case 0x001B:  // ESC
-      case 0x2E4E:  // N
-      case 0x2E6E:  // n
+      case platform::kEsc:
+      case platform::typed_code('N'):
+      case platform::typed_code('n'):
         console::close_popup(con);
         return 0;
       case 0:

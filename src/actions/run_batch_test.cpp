@@ -21,7 +21,6 @@
 namespace kumo::actions {
 namespace {
 
-constexpr std::size_t kStateAreaAt = 0x1D0;  // where the simulated loader puts it
 constexpr std::uint16_t kReturn = 0x1C0D;
 constexpr std::uint16_t kEsc = 0x001B;
 
@@ -92,7 +91,7 @@ struct Bench {
   }
   std::array<std::uint8_t, core::kStateBytes> stored() const {
     std::array<std::uint8_t, core::kStateBytes> out{};
-    std::copy_n(sim.loader_block->begin() + kStateAreaAt, core::kStateBytes, out.begin());
+    std::copy_n(sim.loader_block->begin() + sim::kStateAreaAt, core::kStateBytes, out.begin());
     return out;
   }
   std::optional<std::string> work_copy() { return sim.files().get("TMP/$KUMO$.BAT"); }

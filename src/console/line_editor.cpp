@@ -5,6 +5,8 @@
 
 #include "console/console.h"
 #include "console/text_screen.h"
+#include "platform/key_codes.h"
+#include "platform/pc98_keyboard.h"
 
 namespace kumo::console {
 
@@ -118,37 +120,26 @@ struct Editor {
 };
 
 Action table(std::uint8_t s, std::uint8_t c) {
-  const std::uint16_t k = static_cast<std::uint16_t>(s << 8 | c);
-  if (s == 0x3E) return Action::none;  // HOME/CLR
-  if (s == 0x3C) return Action::right;
-  if (s == 0x3B) return Action::left;
-  if (s == 0x39) return Action::erase;
-  if (k == 0x0E08) return Action::backspace;
-  if (s == 0x38) return Action::toggle;
-  switch (k) {
-    case 0x1C0D:
-      return Action::accept;
-    case 0x1D01:
-      return Action::start;  // CTRL+A
-    case 0x1F04:
-      return Action::right;  // CTRL+D
-    case 0x1E13:
-      return Action::left;  // CTRL+S
-    case 0x2006:
-      return Action::end;  // CTRL+F
-    case 0x2F0D:
-      return Action::accept;  // CTRL+M
-    case 0x2208:
-      return Action::backspace;  // CTRL+H
-    case 0x2107:
-      return Action::erase;  // CTRL+G
-    default:
-      break;
-  }
+  using namespace platform;
+  const KeyCode k = key_code(s, static_cast<char>(c));
+  if (s == kHomeClrNumber) return Action::none;
+  if (s == kRightNumber) return Action::right;
+  if (s == kLeftNumber) return Action::left;
+  if (s == kDelNumber) return Action::erase;
+  if (k == kBackspace) return Action::backspace;
+  if (s == kInsNumber) return Action::toggle;
+  if (k == kReturn || k == ctrl_code('m')) return Action::accept;
+  if (k == ctrl_code('a')) return Action::start;
+  if (k == ctrl_code('d')) return Action::right;
+  if (k == ctrl_code('s')) return Action::left;
+  if (k == ctrl_code('f')) return Action::end;
+  if (k == ctrl_code('h')) return Action::backspace;
+  if (k == ctrl_code('g')) return Action::erase;
   if (c == 0x0C) return Action::right;
   if (c == 0x08) return Action::left;
   if (c == 0x0D) return Action::accept;
   if (c <= 0x1B) return Action::flush;
+  // Three codes with no key of their own are treated as control keys too.
   if (k == 0x0744 || k == 0x7144 || k == 0x7244) return Action::flush;
   return Action::store;
 }
@@ -182,12 +173,15 @@ std::uint16_t edit_line(Console& con, std::uint16_t column, std::uint16_t row, c
     const std::uint8_t s = keys.last_key_number() & 0x7F;
     const std::uint16_t k = static_cast<std::uint16_t>(s << 8 | c);
     Action action;
-    if ((keys.last_shift_state() & 0x01) == 0) {
-      if (s != 0x38 && s != 0x39 && (k == 0x001B || k == 0x1B1B || c == 0x1B)) break;
+    if ((keys.last_shift_state() & platform::kShiftKey) == 0) {
+      if (s != platform::kInsNumber && s != platform::kDelNumber &&
+          (k == platform::kEsc || k == platform::ctrl_code('[') || c == 0x1B)) {
+        break;
+      }
       action = table(s, c);
-    } else if (s == 0x3B) {
+    } else if (s == platform::kLeftNumber) {
       action = Action::start;
-    } else if (s == 0x3C) {
+    } else if (s == platform::kRightNumber) {
       action = Action::end;
     } else {
       action = table(s, c);

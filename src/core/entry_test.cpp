@@ -22,7 +22,6 @@
 namespace kumo::core {
 namespace {
 
-constexpr std::size_t kStateAreaAt = 0x1D0;  // where the simulated loader puts it
 constexpr std::uint16_t kBeep = 0xA000;
 
 // KeyCodes of the keys the tests press.
@@ -67,13 +66,13 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) {
 
 SelectorState stored_record(const sim::SimMachine& sim) {
   std::array<std::uint8_t, kStateBytes> bytes{};
-  std::copy_n(sim.loader_block->begin() + kStateAreaAt, kStateBytes, bytes.begin());
+  std::copy_n(sim.loader_block->begin() + sim::kStateAreaAt, kStateBytes, bytes.begin());
   return decode_state(bytes);
 }
 
 void store_record(sim::SimMachine& sim, const SelectorState& state) {
   const auto bytes = encode_state(state);
-  std::copy(bytes.begin(), bytes.end(), sim.loader_block->begin() + kStateAreaAt);
+  std::copy(bytes.begin(), bytes.end(), sim.loader_block->begin() + sim::kStateAreaAt);
 }
 
 // ---------------------------------------------------------------------------

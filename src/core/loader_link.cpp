@@ -9,19 +9,15 @@ namespace kumo::core {
 
 namespace {
 
-constexpr char kSignature[8] = {'Q', 'X', '_', 'l', 'o', 'd', 'e', 'r'};
+using platform::block_word;
 // Every field up to the longest tail's CR at 1C6h.
-constexpr std::size_t kBlockBytes = kTailAt + 4 + kTailCommandBytes + 1;
-
-std::uint16_t word_at(std::span<const std::uint8_t> block, std::size_t at) {
-  return static_cast<std::uint16_t>(block[at] | block[at + 1] << 8);
-}
+constexpr std::size_t kBlockBytes = platform::kTailEnd;
 
 // The state area as the block describes it, cut to the block's end so that a
 // malformed offset or size can never reach past it.
 std::span<std::uint8_t> state_area(std::span<std::uint8_t> block) {
-  const std::size_t offset = word_at(block, kStateOffsetAt);
-  const std::size_t size = word_at(block, kStateSizeAt);
+  const std::size_t offset = block_word(block, kStateOffsetAt);
+  const std::size_t size = block_word(block, kStateSizeAt);
   if (offset >= block.size()) return {};
   return block.subspan(offset, std::min(size, block.size() - offset));
 }
@@ -31,7 +27,10 @@ std::span<std::uint8_t> state_area(std::span<std::uint8_t> block) {
 std::uint8_t open_loader_block(Selector& sel) {
   auto block = sel.machine().loader.parent_block();
   if (block.size() < kBlockBytes) return 0;
-  if (std::memcmp(block.data() + kSignatureAt, kSignature, sizeof kSignature) != 0) return 0;
+  if (!std::equal(platform::kSignature.begin(), platform::kSignature.end(),
+                  block.begin() + kSignatureAt)) {
+    return 0;
+  }
   sel.loader_known = true;
   const std::uint8_t status = block[kStatusAt];
   block[kStatusAt] = kStatusRunning;
@@ -42,7 +41,7 @@ std::uint16_t store_state(Selector& sel, std::uint16_t bytes) {
   if (!sel.loader_known) return 0;
   auto block = sel.machine().loader.parent_block();
   if (block.size() < kBlockBytes) return 0;  // the host lost the block since it was found
-  const std::uint16_t state_size = word_at(block, kStateSizeAt);
+  const std::uint16_t state_size = block_word(block, kStateSizeAt);
   auto area = state_area(block);
   const auto record = encode_state(sel.state);
   const std::size_t n =
@@ -55,7 +54,7 @@ std::uint16_t load_state(Selector& sel, std::uint16_t bytes) {
   if (!sel.loader_known) return 0;
   auto block = sel.machine().loader.parent_block();
   if (block.size() < kBlockBytes) return 0;  // the host lost the block since it was found
-  const std::uint16_t state_size = word_at(block, kStateSizeAt);
+  const std::uint16_t state_size = block_word(block, kStateSizeAt);
   auto area = state_area(block);
   // Bytes the area does not hold keep what the record had.
   auto record = encode_state(sel.state);
@@ -77,7 +76,7 @@ int hand_over(Selector& sel, std::string_view command) {
     block[kTailAt + 1] = 0x0D;
     return 1;
   }
-  block[kTailAt] = 0x7C;
+  block[kTailAt] = platform::kTailLengthByte;
   std::memcpy(block.data() + kTailAt + 1, "/C ", 3);
   const std::size_t n = std::min(command.size(), kTailCommandBytes);
   std::memcpy(block.data() + kTailAt + 4, command.data(), n);

@@ -5,18 +5,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/loader_block_layout.h"
+
 namespace kumo::core {
 
 struct Selector;
 
-inline constexpr std::size_t kSignatureAt = 0x103;
-inline constexpr std::size_t kStateOffsetAt = 0x140;
-inline constexpr std::size_t kStateSizeAt = 0x142;
-inline constexpr std::size_t kStatusAt = 0x144;
-inline constexpr std::size_t kTailAt = 0x145;
-inline constexpr std::size_t kTailCommandBytes = 125;
-inline constexpr std::uint8_t kStatusRunning = 1;
-inline constexpr std::uint8_t kStatusHandedOver = 2;
+using platform::kSignatureAt;
+using platform::kStateOffsetAt;
+using platform::kStateSizeAt;
+using platform::kStatusAt;
+using platform::kStatusHandedOver;
+using platform::kStatusRunning;
+using platform::kTailAt;
+using platform::kTailCommandBytes;
 
 // The status the block held before this call (and writes 1), or 0 when the
 // selector was not started by the loader.

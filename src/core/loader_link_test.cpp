@@ -12,7 +12,6 @@
 namespace kumo::core {
 namespace {
 
-constexpr std::size_t kStateAreaAt = 0x1D0;  // where make_loader_block puts the area
 constexpr std::uint8_t kUntouched = 0xAA;
 
 // A block made by the simulated loader, its tail and state area filled with a
@@ -24,8 +23,8 @@ struct LoaderFixture {
   explicit LoaderFixture(std::uint8_t status = 1, std::uint16_t state_size = 36) {
     sim.make_loader_block(status, state_size);
     auto& block = *sim.loader_block;
-    std::fill(block.begin() + kTailAt, block.begin() + kStateAreaAt, kUntouched);
-    std::fill(block.begin() + kStateAreaAt, block.end(), kUntouched);
+    std::fill(block.begin() + kTailAt, block.begin() + sim::kStateAreaAt, kUntouched);
+    std::fill(block.begin() + sim::kStateAreaAt, block.end(), kUntouched);
   }
   std::vector<std::uint8_t>& block() { return *sim.loader_block; }
   void set_word(std::size_t at, std::uint16_t word) {
@@ -172,9 +171,9 @@ TEST(LoaderLinkState, StoreThenLoadCarriesAll36Bytes) {
   f.sel.state = distinct_state();
   EXPECT_EQ(store_state(f.sel, 36), 36);
   const auto stored = encode_state(distinct_state());
-  EXPECT_EQ(bytes_of(f.block(), kStateAreaAt, 36),
+  EXPECT_EQ(bytes_of(f.block(), sim::kStateAreaAt, 36),
             std::vector<std::uint8_t>(stored.begin(), stored.end()));
-  EXPECT_EQ(f.block()[kStateAreaAt + 36], kUntouched);
+  EXPECT_EQ(f.block()[sim::kStateAreaAt + 36], kUntouched);
 
   f.sel.state = SelectorState{};
   EXPECT_EQ(load_state(f.sel, 36), 36);
@@ -187,9 +186,10 @@ TEST(LoaderLinkState, SmallStateAreaCarriesOnlyItsBytes) {
   f.sel.state = distinct_state();
   EXPECT_EQ(store_state(f.sel, 36), 20);
   const auto stored = encode_state(distinct_state());
-  EXPECT_EQ(bytes_of(f.block(), kStateAreaAt, 20),
+  EXPECT_EQ(bytes_of(f.block(), sim::kStateAreaAt, 20),
             std::vector<std::uint8_t>(stored.begin(), stored.begin() + 20));
-  EXPECT_EQ(bytes_of(f.block(), kStateAreaAt + 20, 16), std::vector<std::uint8_t>(16, kUntouched));
+  EXPECT_EQ(bytes_of(f.block(), sim::kStateAreaAt + 20, 16),
+            std::vector<std::uint8_t>(16, kUntouched));
 
   // Loading fills the first 20 bytes; the rest of the record keeps its values.
   SelectorState before;
@@ -211,8 +211,8 @@ TEST(LoaderLinkState, ByteCountBelowStateSizeLimitsTheCopy) {
   open_loader_block(f.sel);
   f.sel.state = distinct_state();
   EXPECT_EQ(store_state(f.sel, 4), 36);
-  EXPECT_EQ(f.block()[kStateAreaAt + 3], 0x00);  // high byte of options
-  EXPECT_EQ(f.block()[kStateAreaAt + 4], kUntouched);
+  EXPECT_EQ(f.block()[sim::kStateAreaAt + 3], 0x00);  // high byte of options
+  EXPECT_EQ(f.block()[sim::kStateAreaAt + 4], kUntouched);
 }
 
 TEST(LoaderLinkState, WithoutALoaderNothingIsCopied) {
@@ -255,7 +255,7 @@ TEST(LoaderLinkState, MalformedStateAreaNeverReachesPastTheBlock) {
        {Case{0x03F0, 36, 16, "area runs past the block's end"},
         Case{0x03FF, 36, 1, "one byte left"}, Case{0x0400, 36, 0, "area starts at the block's end"},
         Case{0xFFFF, 0xFFFF, 0, "both words at their maximum"},
-        Case{kStateAreaAt, 0xFFFF, 36, "huge size: the record's 36 bytes only"}}) {
+        Case{sim::kStateAreaAt, 0xFFFF, 36, "huge size: the record's 36 bytes only"}}) {
     LoaderFixture f(2);
     f.block().shrink_to_fit();  // the sanitizer sees any write past the end
     f.set_word(kStateOffsetAt, c.offset);

@@ -10,6 +10,7 @@
 #include "core/screen_height.h"
 #include "core/selector.h"
 #include "input/help_screen.h"
+#include "platform/key_codes.h"
 
 namespace kumo::input {
 
@@ -54,53 +55,53 @@ struct Binding {
 // Whole KeyCodes: the character byte tells e.g. CTRL+M (2F0Dh) from RETURN
 // (1C0Dh), and keys outside this table (f·7 to f·9 among them) do nothing.
 constexpr Binding kBindings[] = {
-    {0x3A00, Key::up},               // UP
-    {0x1205, Key::up},               // CTRL+E
-    {0x3D00, Key::down},             // DOWN
-    {0x2A18, Key::down},             // CTRL+X
-    {0x3C00, Key::right},            // RIGHT
-    {0x1F04, Key::right},            // CTRL+D
-    {0x3B00, Key::left},             // LEFT
-    {0x1E13, Key::left},             // CTRL+S
-    {0x3600, Key::roll_up},          // ROLL UP
-    {0x1312, Key::roll_up},          // CTRL+R
-    {0x3700, Key::roll_down},        // ROLL DOWN
-    {0x2B03, Key::roll_down},        // CTRL+C
-    {0x1C0D, Key::act},              // RETURN
-    {0x2F0D, Key::act},              // CTRL+M
-    {0x1245, Key::edit},             // E
-    {0x1265, Key::edit},             // e
-    {0x2C56, Key::view},             // V
-    {0x2C76, Key::view},             // v
-    {0x2046, Key::sort_by_name},     // F
-    {0x2066, Key::sort_by_name},     // f
-    {0x6300, Key::sort_by_name},     // f·2
-    {0x2B43, Key::sort_by_comment},  // C
-    {0x2B63, Key::sort_by_comment},  // c
-    {0x6400, Key::sort_by_comment},  // f·3
-    {0x2147, Key::rescan},           // G
-    {0x2167, Key::rescan},           // g
-    {0x6200, Key::rescan},           // f·1
-    {0x1F44, Key::erase},            // D
-    {0x1F64, Key::erase},            // d
-    {0x6500, Key::erase},            // f·4
-    {0x1352, Key::rename},           // R
-    {0x1372, Key::rename},           // r
-    {0x6600, Key::rename},           // f·5
-    {0x2E4E, Key::create},           // N
-    {0x2E6E, Key::create},           // n
-    {0x6700, Key::create},           // f·6
-    {0x244B, Key::check},            // K
-    {0x246B, Key::check},            // k
-    {0x2248, Key::shell},            // H
-    {0x2268, Key::shell},            // h
-    {0x6B00, Key::shell},            // f·10
-    {0x295A, Key::vz},               // Z
-    {0x297A, Key::vz},               // z
-    {0x001B, Key::quit},             // ESC
-    {0x1051, Key::quit},             // Q
-    {0x1071, Key::quit},             // q
-    {0x3F00, Key::help},             // HELP
+    {platform::kUp, Key::up},
+    {platform::ctrl_code('e'), Key::up},
+    {platform::kDown, Key::down},
+    {platform::ctrl_code('x'), Key::down},
+    {platform::kRight, Key::right},
+    {platform::ctrl_code('d'), Key::right},
+    {platform::kLeft, Key::left},
+    {platform::ctrl_code('s'), Key::left},
+    {platform::kRollUp, Key::roll_up},
+    {platform::ctrl_code('r'), Key::roll_up},
+    {platform::kRollDown, Key::roll_down},
+    {platform::ctrl_code('c'), Key::roll_down},
+    {platform::kReturn, Key::act},
+    {platform::ctrl_code('m'), Key::act},
+    {platform::typed_code('E'), Key::edit},
+    {platform::typed_code('e'), Key::edit},
+    {platform::typed_code('V'), Key::view},
+    {platform::typed_code('v'), Key::view},
+    {platform::typed_code('F'), Key::sort_by_name},
+    {platform::typed_code('f'), Key::sort_by_name},
+    {platform::function_code(2), Key::sort_by_name},
+    {platform::typed_code('C'), Key::sort_by_comment},
+    {platform::typed_code('c'), Key::sort_by_comment},
+    {platform::function_code(3), Key::sort_by_comment},
+    {platform::typed_code('G'), Key::rescan},
+    {platform::typed_code('g'), Key::rescan},
+    {platform::function_code(1), Key::rescan},
+    {platform::typed_code('D'), Key::erase},
+    {platform::typed_code('d'), Key::erase},
+    {platform::function_code(4), Key::erase},
+    {platform::typed_code('R'), Key::rename},
+    {platform::typed_code('r'), Key::rename},
+    {platform::function_code(5), Key::rename},
+    {platform::typed_code('N'), Key::create},
+    {platform::typed_code('n'), Key::create},
+    {platform::function_code(6), Key::create},
+    {platform::typed_code('K'), Key::check},
+    {platform::typed_code('k'), Key::check},
+    {platform::typed_code('H'), Key::shell},
+    {platform::typed_code('h'), Key::shell},
+    {platform::function_code(10), Key::shell},
+    {platform::typed_code('Z'), Key::vz},
+    {platform::typed_code('z'), Key::vz},
+    {platform::kEsc, Key::quit},
+    {platform::typed_code('Q'), Key::quit},
+    {platform::typed_code('q'), Key::quit},
+    {platform::kHelp, Key::help},
 };
 
 Key key_of(std::uint16_t code) {

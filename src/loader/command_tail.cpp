@@ -3,20 +3,16 @@
 #include <string_view>
 
 #include "platform/command_words.h"
+#include "platform/loader_block_layout.h"
 
 namespace kumo::loader {
 
-namespace {
-
-constexpr std::size_t kTailAt = 0x145;
-constexpr std::size_t kTailEnd = 0x1C7;  // one past the longest tail's CR
-
-}  // namespace
-
 std::optional<HandedCommand> read_command_tail(std::span<const std::uint8_t> block) {
+  using platform::kTailAt;
+  using platform::kTailEnd;
   if (block.size() < kTailEnd) return std::nullopt;
   if (block[kTailAt] == 0x00 && block[kTailAt + 1] == 0x0D) return HandedCommand{true, {}};
-  if (block[kTailAt] != 0x7C) return std::nullopt;
+  if (block[kTailAt] != platform::kTailLengthByte) return std::nullopt;
   std::string text;
   std::size_t i = kTailAt + 1;
   for (; i < kTailEnd && block[i] != 0x0D; ++i) text.push_back(static_cast<char>(block[i]));

@@ -21,28 +21,18 @@ bool create_loader_block(LoaderBlock& block) {
   // work on, but nobody (the superuser aside) can open the block anew, as
   // /proc/PID/fd/N would, not even in the moment between a selector's start
   // and its own PR_SET_DUMPABLE.
-  if (fchmod(fd, 0) != 0 || ftruncate(fd, posix::kBlockBytes) != 0) {
+  if (fchmod(fd, 0) != 0 || ftruncate(fd, platform::kLoaderBlockBytes) != 0) {
     close(fd);
     return false;
   }
-  void* mapped = mmap(nullptr, posix::kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  void* mapped =
+      mmap(nullptr, platform::kLoaderBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (mapped == MAP_FAILED) {
     close(fd);
     return false;
   }
-  block = {fd, static_cast<std::uint8_t*>(mapped), posix::kBlockBytes};
-  std::memset(block.bytes, 0, block.size);
-  std::memcpy(block.bytes + 0x103, "QX_loder", 8);
-  block.bytes[0x140] = static_cast<std::uint8_t>(posix::kStateAreaAt & 0xFF);
-  block.bytes[0x141] = static_cast<std::uint8_t>(posix::kStateAreaAt >> 8);
-  block.bytes[0x142] = static_cast<std::uint8_t>(posix::kStateAreaBytes & 0xFF);
-  block.bytes[0x143] = static_cast<std::uint8_t>(posix::kStateAreaBytes >> 8);
-  block.bytes[0x144] = 1;
-  const auto pid = static_cast<std::uint32_t>(getpid());
-  for (int i = 0; i < 4; ++i) {
-    block.bytes[posix::kPidAt + i] = static_cast<std::uint8_t>(pid >> (8 * i));
-  }
-  return true;
+  block = {fd, static_cast<std::uint8_t*>(mapped), platform::kLoaderBlockBytes};
+  return platform::format_loader_block(block.view(), static_cast<std::uint32_t>(getpid()));
 }
 
 void destroy_loader_block(LoaderBlock& block) {
@@ -57,7 +47,7 @@ void store_found_terminal(LoaderBlock& block, const termios& found) {
 }
 
 std::uint8_t block_status(const LoaderBlock& block) {
-  return block.bytes == nullptr ? 0 : block.bytes[0x144];
+  return block.bytes == nullptr ? 0 : block.bytes[platform::kStatusAt];
 }
 
 }  // namespace kumo::loader

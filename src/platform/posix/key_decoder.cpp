@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/pc98_keyboard.h"
 #include "platform/posix/dos_name.h"
-#include "platform/posix/key_table.h"
 
 // What terminal keys become (PC-98 keys; shift-state bits in brackets):
 //
@@ -69,6 +69,20 @@ std::uint8_t shift_of(unsigned modifiers) {
   return shift;
 }
 
+KeyEvent key_event(KeyStroke stroke) {
+  KeyEvent event;
+  event.code = stroke.code;
+  event.shift = stroke.shift;
+  event.console = std::move(stroke.console);
+  return event;
+}
+KeyEvent typing(std::uint8_t number, std::uint8_t shift) {
+  return key_event(typing_key(number, shift));
+}
+KeyEvent named(NamedKey key, std::uint8_t shift) {
+  return key_event(named_key(key, shift));
+}
+
 bool is_arrow(const KeyEvent& event) {
   const unsigned number = event.code >> 8;
   return event.kind == KeyEvent::Kind::key && number >= 0x3A && number <= 0x3D;
@@ -76,7 +90,7 @@ bool is_arrow(const KeyEvent& event) {
 
 void add_ascii(char c, std::uint8_t shift, Events& out) {
   if (const auto key = ascii_key(c)) {
-    out.push_back(typing_key(key->number, shift | (key->shifted ? kShiftKey : 0)));
+    out.push_back(typing(key->number, shift | (key->shifted ? kShiftKey : 0)));
   }
 }
 
@@ -119,39 +133,39 @@ std::string utf8_of(std::uint32_t cp) {
 void add_control(std::uint8_t b, std::uint8_t shift, Events& out) {
   switch (b) {
     case 0x00:
-      out.push_back(typing_key(0x1A, shift | kCtrlKey));
+      out.push_back(typing(0x1A, shift | kCtrlKey));
       return;  // CTRL+@ (or SPACE)
     case 0x08:
     case 0x7F:
-      out.push_back(typing_key(kBackspaceNumber, shift));
+      out.push_back(typing(kBackspaceNumber, shift));
       return;
     case 0x09:
-      out.push_back(typing_key(kTabNumber, shift));
+      out.push_back(typing(kTabNumber, shift));
       return;
     case 0x0D:
-      out.push_back(typing_key(kReturnNumber, shift));
+      out.push_back(typing(kReturnNumber, shift));
       return;
     case 0x1B:
-      out.push_back(typing_key(kEscNumber, shift));
+      out.push_back(typing(kEscNumber, shift));
       return;
     case 0x1C:
-      out.push_back(typing_key(0x0D, shift | kCtrlKey));
+      out.push_back(typing(0x0D, shift | kCtrlKey));
       return;
     case 0x1D:
-      out.push_back(typing_key(0x28, shift | kCtrlKey));
+      out.push_back(typing(0x28, shift | kCtrlKey));
       return;
     case 0x1E:
-      out.push_back(typing_key(0x0C, shift | kCtrlKey));
+      out.push_back(typing(0x0C, shift | kCtrlKey));
       return;
     case 0x1F:
-      out.push_back(typing_key(0x33, shift | kCtrlKey));
+      out.push_back(typing(0x33, shift | kCtrlKey));
       return;
     default:
       break;
   }
   if (b >= 0x01 && b <= 0x1A) {
     const auto key = ascii_key(static_cast<char>(b + 0x60));
-    if (key) out.push_back(typing_key(key->number, shift | kCtrlKey));
+    if (key) out.push_back(typing(key->number, shift | kCtrlKey));
   }
 }
 
@@ -161,17 +175,17 @@ void add_code(std::uint32_t code, std::uint8_t shift, Events& out) {
   switch (code) {
     case 8:
     case 127:
-      out.push_back(typing_key(kBackspaceNumber, shift));
+      out.push_back(typing(kBackspaceNumber, shift));
       return;
     case 9:
-      out.push_back(typing_key(kTabNumber, shift));
+      out.push_back(typing(kTabNumber, shift));
       return;
     case 13:
     case 57414:
-      out.push_back(typing_key(kReturnNumber, shift));
+      out.push_back(typing(kReturnNumber, shift));
       return;  // and keypad Enter
     case 27:
-      out.push_back(typing_key(kEscNumber, shift));
+      out.push_back(typing(kEscNumber, shift));
       return;
     default:
       break;
@@ -184,7 +198,7 @@ void add_code(std::uint32_t code, std::uint8_t shift, Events& out) {
     static constexpr std::array<NamedKey, 10> kKeypad = {
         NamedKey::left,      NamedKey::right,    NamedKey::up,   NamedKey::down, NamedKey::roll_up,
         NamedKey::roll_down, NamedKey::home_clr, NamedKey::help, NamedKey::ins,  NamedKey::del};
-    out.push_back(named_key(kKeypad[code - 57417], shift));
+    out.push_back(named(kKeypad[code - 57417], shift));
   } else if (code >= 0xA0 && !(code >= 0xE000 && code <= 0xF8FF)) {
     add_text(utf8_of(code), shift, out);
   }
@@ -195,63 +209,63 @@ void add_tilde_key(unsigned n, std::uint8_t shift, Events& out) {
   switch (n) {
     case 1:
     case 7:
-      out.push_back(named_key(NamedKey::home_clr, shift));
+      out.push_back(named(NamedKey::home_clr, shift));
       return;
     case 2:
-      out.push_back(named_key(NamedKey::ins, shift));
+      out.push_back(named(NamedKey::ins, shift));
       return;
     case 3:
-      out.push_back(named_key(NamedKey::del, shift));
+      out.push_back(named(NamedKey::del, shift));
       return;
     case 4:
     case 8:
-      out.push_back(named_key(NamedKey::help, shift));
+      out.push_back(named(NamedKey::help, shift));
       return;
     case 5:
-      out.push_back(named_key(NamedKey::roll_up, shift));
+      out.push_back(named(NamedKey::roll_up, shift));
       return;
     case 6:
-      out.push_back(named_key(NamedKey::roll_down, shift));
+      out.push_back(named(NamedKey::roll_down, shift));
       return;
     case 23:
-      out.push_back(typing_key(kReturnNumber, shift | kShiftKey));
+      out.push_back(typing(kReturnNumber, shift | kShiftKey));
       return;  // F11
     case 24:
-      out.push_back(typing_key(kReturnNumber, shift | kCtrlKey));
+      out.push_back(typing(kReturnNumber, shift | kCtrlKey));
       return;  // F12
     default:
       break;
   }
-  if (n >= 11 && n <= 15) out.push_back(named_key(function_key(static_cast<int>(n) - 10), shift));
-  if (n >= 17 && n <= 21) out.push_back(named_key(function_key(static_cast<int>(n) - 11), shift));
+  if (n >= 11 && n <= 15) out.push_back(named(function_key(static_cast<int>(n) - 10), shift));
+  if (n >= 17 && n <= 21) out.push_back(named(function_key(static_cast<int>(n) - 11), shift));
 }
 
 // Keys named by the final byte of CSI 1;m X and SS3 X.
 void add_final_key(char final, std::uint8_t shift, Events& out) {
   switch (final) {
     case 'A':
-      out.push_back(named_key(NamedKey::up, shift));
+      out.push_back(named(NamedKey::up, shift));
       return;
     case 'B':
-      out.push_back(named_key(NamedKey::down, shift));
+      out.push_back(named(NamedKey::down, shift));
       return;
     case 'C':
-      out.push_back(named_key(NamedKey::right, shift));
+      out.push_back(named(NamedKey::right, shift));
       return;
     case 'D':
-      out.push_back(named_key(NamedKey::left, shift));
+      out.push_back(named(NamedKey::left, shift));
       return;
     case 'H':
-      out.push_back(named_key(NamedKey::home_clr, shift));
+      out.push_back(named(NamedKey::home_clr, shift));
       return;
     case 'F':
-      out.push_back(named_key(NamedKey::help, shift));
+      out.push_back(named(NamedKey::help, shift));
       return;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      out.push_back(named_key(function_key(final - 'P' + 1), shift));
+      out.push_back(named(function_key(final - 'P' + 1), shift));
       return;
     default:
       return;
@@ -313,7 +327,7 @@ void add_csi(std::string_view param_text, std::string_view intermediates, char f
       }
       return;
     case 'Z':
-      out.push_back(typing_key(kTabNumber, shift | kShiftKey));
+      out.push_back(typing(kTabNumber, shift | kShiftKey));
       return;
     case 'a':
     case 'b':
@@ -332,8 +346,8 @@ void add_ss3(std::string_view param_text, char final, Events& out) {
   // Old forms carry the modifiers as the only (or last) number: SS3 2 P.
   const std::uint8_t shift = shift_of(params.get(params.fields.size() - 1, 0, 1));
   if (final == 'M') {
-    out.push_back(typing_key(kReturnNumber, shift));  // keypad Enter
-  } else if (final >= 'a' && final <= 'd') {          // rxvt's CTRL+arrows
+    out.push_back(typing(kReturnNumber, shift));  // keypad Enter
+  } else if (final >= 'a' && final <= 'd') {      // rxvt's CTRL+arrows
     add_final_key(static_cast<char>(final - 'a' + 'A'), shift | kCtrlKey, out);
   } else {
     add_final_key(final, shift, out);
@@ -352,7 +366,7 @@ std::size_t decode_sequence(std::string_view buf, std::size_t pos, bool flush, E
   if (csi && i < buf.size() && buf[i] == '[') {  // the Linux console's F1-F5: CSI [ A
     if (i + 1 >= buf.size()) return flush ? buf.size() - pos : 0;
     const char c = buf[i + 1];
-    if (c >= 'A' && c <= 'E') out.push_back(named_key(function_key(c - 'A' + 1), 0));
+    if (c >= 'A' && c <= 'E') out.push_back(named(function_key(c - 'A' + 1), 0));
     return i + 2 - pos;
   }
   // Never look past the limit: whether more bytes have arrived must not
@@ -383,7 +397,7 @@ std::size_t decode_sequence(std::string_view buf, std::size_t pos, bool flush, E
 std::size_t decode_escape(std::string_view buf, std::size_t pos, bool flush, Events& out) {
   if (pos + 1 >= buf.size()) {
     if (!flush) return 0;
-    out.push_back(typing_key(kEscNumber, 0));
+    out.push_back(typing(kEscNumber, 0));
     return 1;
   }
   const char next = buf[pos + 1];
@@ -403,7 +417,7 @@ std::size_t decode_escape(std::string_view buf, std::size_t pos, bool flush, Eve
         return 1 + used;
       }
     }
-    out.push_back(typing_key(kEscNumber, 0));
+    out.push_back(typing(kEscNumber, 0));
     return 1;
   }
   // ESC and one key: Alt with that key.

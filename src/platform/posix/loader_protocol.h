@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/loader_block_layout.h"
+
 namespace kumo::platform::posix {
 
 // The descriptor of the loader's block, inherited by the selector. No name
@@ -28,14 +30,10 @@ constexpr bool is_loader_variable(std::string_view entry) {
   return entry.starts_with(kLoaderVariablePrefix);
 }
 
-inline constexpr std::size_t kBlockBytes = 0x400;
-inline constexpr std::size_t kPidAt = 0x1C8;           // 4 bytes, little-endian: the loader's pid
-inline constexpr std::size_t kFunctionKeysAt = 0x200;  // 10 × 16 bytes, f·1 first
-inline constexpr std::size_t kStateAreaAt = 0x2C0;
-inline constexpr std::uint16_t kStateAreaBytes = 64;
 // The terminal's modes as the loader found them (a termios): what a
 // selector whose loader is gone puts back, there being nobody else to.
 inline constexpr std::size_t kTerminalAt = 0x300;
-inline constexpr std::size_t kTerminalBytes = kBlockBytes - kTerminalAt;
+inline constexpr std::size_t kTerminalBytes = kLoaderBlockBytes - kTerminalAt;
+static_assert(kTerminalAt >= kStateAreaAt + kStateAreaBytes);
 
 }  // namespace kumo::platform::posix

@@ -27,6 +27,7 @@
 #include "platform/posix/renderer.h"
 #include "platform/posix/sound_channel.h"
 #include "platform/posix/terminal.h"
+#include "platform/text_planes.h"
 
 extern char** environ;
 
@@ -42,21 +43,6 @@ std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-int plane_index(std::uint16_t segment) {
-  switch (segment) {
-    case kCharPlaneNormal:
-      return 0;
-    case kAttrPlaneNormal:
-      return 1;
-    case kCharPlaneHigh:
-      return 2;
-    case kAttrPlaneHigh:
-      return 3;
-    default:
-      return -1;
-  }
 }
 
 // What a terminal too small for the screen shows, at the start and after a
@@ -144,7 +130,6 @@ struct PosixMachine::Parts {
     term.out = o.out;
     term.protocol = protocol_from_name(o.key_protocol);
     colours = o.colours;
-    for (int p = 0; p < 4; ++p) planes[p].assign(kPlaneBytes / 2, p % 2 == 0 ? 0x0020 : 0x00E1);
     for (std::size_t n = 0; n < vectors.size(); ++n) {
       vectors[n] = 0xF800'0000u + static_cast<std::uint32_t>(n);  // the system's own handlers
     }
@@ -155,7 +140,7 @@ struct PosixMachine::Parts {
   }
   ~Parts() {
     leave_terminal(term);
-    if (block != nullptr) munmap(block, kBlockBytes);
+    if (block != nullptr) munmap(block, kLoaderBlockBytes);
   }
 
   // ---- the loader's block ----
@@ -166,20 +151,19 @@ struct PosixMachine::Parts {
     if (tail == options.block_fd.c_str() || *tail != '\0' || fd < 0 || fd > 65535) return;
     struct stat st {};
     if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size < static_cast<off_t>(kBlockBytes)) {
+        st.st_size < static_cast<off_t>(kLoaderBlockBytes)) {
       return;
     }
-    void* mapped =
-        mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(fd), 0);
+    void* mapped = mmap(nullptr, kLoaderBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED,
+                        static_cast<int>(fd), 0);
     // Programs the selector starts have no business with the block.
     fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
     if (mapped == MAP_FAILED) return;
     auto* bytes = static_cast<std::uint8_t*>(mapped);
-    std::uint32_t pid = 0;
-    for (int i = 0; i < 4; ++i) pid |= std::uint32_t{bytes[kPidAt + i]} << (8 * i);
+    const std::uint32_t pid = block_pid({bytes, kLoaderBlockBytes});
     // Only the block of the program that started this one counts.
     if (pid != static_cast<std::uint32_t>(getppid())) {
-      munmap(mapped, kBlockBytes);
+      munmap(mapped, kLoaderBlockBytes);
       return;
     }
     block = bytes;
@@ -313,12 +297,12 @@ struct PosixMachine::Parts {
   HostDosFiles files;
   DosMemoryPool memory{0x9000};
   Terminal term;
-  std::array<std::vector<std::uint16_t>, 4> planes;
+  TextPlanes planes;
   std::uint16_t lines = 25;
   bool cursor_visible = false;
   std::uint16_t cursor_offset = 0;
   CursorForm cursor_form = CursorForm::block;
-  std::string escape;
+  ConsoleEscapes escapes;
   TerminalView view;
   CellDecoder decoder;
   KeyDecoder keys;
@@ -341,12 +325,10 @@ struct PosixMachine::Parts {
     Parts& p;
     explicit Screen(Parts& parts) : p(parts) {}
     void store_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
-      const int i = plane_index(segment);
-      if (i >= 0 && offset < kPlaneBytes) p.planes[i][offset / 2] = word;
+      p.planes.store(segment, offset, word);
     }
     std::uint16_t load_word(std::uint16_t segment, std::uint16_t offset) const override {
-      const int i = plane_index(segment);
-      return (i >= 0 && offset < kPlaneBytes) ? p.planes[i][offset / 2] : 0;
+      return p.planes.load(segment, offset);
     }
     std::uint8_t bios_byte(std::uint16_t, std::uint16_t) const override { return 0; }
     // The host answers the line count the way a CRT BIOS extension does.
@@ -367,15 +349,8 @@ struct PosixMachine::Parts {
     void cursor_position(std::uint16_t offset) override { p.cursor_offset = offset; }
     void cursor_form(CursorForm form) override { p.cursor_form = form; }
     void console_out(std::uint8_t byte) override {
-      if (p.escape.empty() && byte != 0x1B) return;
-      p.escape.push_back(static_cast<char>(byte));
-      if (p.escape == "\x1b[2J") {
-        std::fill(p.planes[0].begin(), p.planes[0].end(), 0x0020);
-        std::fill(p.planes[1].begin(), p.planes[1].end(), 0x00E1);
-      } else if (p.escape.size() < 5 && p.escape != "\x1b[>1h" && p.escape != "\x1b[>1l") {
-        return;
-      }
-      p.escape.clear();
+      // The terminal has no key line to hide or show.
+      if (p.escapes.feed(byte) == ConsoleCommand::clear_screen) p.planes.clear(false);
     }
   };
 
@@ -457,7 +432,7 @@ struct PosixMachine::Parts {
     explicit Loader(Parts& parts) : p(parts) {}
     std::span<std::uint8_t> parent_block() override {
       if (p.block == nullptr) return {};
-      return {p.block, kBlockBytes};
+      return {p.block, kLoaderBlockBytes};
     }
   };
 
@@ -549,7 +524,7 @@ bool PosixMachine::start(std::string& message) {
   const bool ok = take_over(p, message);
   // A selector that cannot show itself hands nothing over: the loader ends
   // instead of running the last command again and again.
-  if (!ok && p.block != nullptr) p.block[0x144] = 1;
+  if (!ok && p.block != nullptr) p.block[kStatusAt] = kStatusRunning;
   return ok;
 }
 

@@ -13,21 +13,6 @@ namespace kumo::sim {
 
 namespace {
 
-int plane_index(std::uint16_t segment) {
-  switch (segment) {
-    case platform::kCharPlaneNormal:
-      return 0;
-    case platform::kAttrPlaneNormal:
-      return 1;
-    case platform::kCharPlaneHigh:
-      return 2;
-    case platform::kAttrPlaneHigh:
-      return 3;
-    default:
-      return -1;
-  }
-}
-
 // An empty polling loop this long with no key left means the script is over.
 constexpr int kIdlePollsBeforeExhausted = 2000;
 
@@ -50,17 +35,13 @@ struct SimMachine::Parts {
 
   struct Screen final : platform::TextVram {
     SimMachine& sim;
-    std::string escape;  // an escape sequence being received through INT 29h
+    platform::ConsoleEscapes escapes;
     explicit Screen(SimMachine& s) : sim(s) {}
     void store_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
-      const int p = plane_index(segment);
-      if (p < 0 || offset >= platform::kPlaneBytes) return;
-      sim.planes[p][offset / 2] = word;
+      sim.planes.store(segment, offset, word);
     }
     std::uint16_t load_word(std::uint16_t segment, std::uint16_t offset) const override {
-      const int p = plane_index(segment);
-      if (p < 0 || offset >= platform::kPlaneBytes) return 0;
-      return sim.planes[p][offset / 2];
+      return sim.planes.load(segment, offset);
     }
     std::uint8_t bios_byte(std::uint16_t segment, std::uint16_t offset) const override {
       const std::uint32_t linear = std::uint32_t{segment} * 16 + offset;
@@ -94,19 +75,20 @@ struct SimMachine::Parts {
     bool height_changed() override { return std::exchange(sim.height_change, false); }
     void console_out(std::uint8_t byte) override {
       sim.console_output.push_back(static_cast<char>(byte));
-      if (escape.empty() && byte != 0x1B) return;
-      escape.push_back(static_cast<char>(byte));
-      if (escape == "\x1b[2J") {
-        sim.clear_shown();
-        ++sim.screen_clears;
-      } else if (escape == "\x1b[>1h") {
-        sim.key_line_visible = false;
-      } else if (escape == "\x1b[>1l") {
-        sim.key_line_visible = true;
-      } else if (escape.size() < 5) {
-        return;  // not complete yet
+      switch (escapes.feed(byte)) {
+        case platform::ConsoleCommand::clear_screen:
+          sim.clear_shown();
+          ++sim.screen_clears;
+          break;
+        case platform::ConsoleCommand::hide_key_line:
+          sim.key_line_visible = false;
+          break;
+        case platform::ConsoleCommand::show_key_line:
+          sim.key_line_visible = true;
+          break;
+        case platform::ConsoleCommand::none:
+          break;
       }
-      escape.clear();
     }
   };
 
@@ -225,9 +207,6 @@ struct SimMachine::Parts {
 
 SimMachine::SimMachine(SimScreenConfig screen)
     : screen_config(screen), root_path(make_temp_root()) {
-  for (int p = 0; p < 4; ++p) {
-    planes[p].assign(platform::kPlaneBytes / 2, (p % 2 == 0) ? 0x0020 : 0x00E1);
-  }
   parts_ = std::make_unique<Parts>(*this);
   parts_->files.on_exec_success = [] { throw ProgramReplaced{}; };
   set_environment({});
@@ -288,27 +267,24 @@ const std::filesystem::path& SimMachine::root() const {
 }
 
 void SimMachine::make_loader_block(std::uint8_t status, std::uint16_t state_size) {
-  std::vector<std::uint8_t> block(0x400, 0);
-  std::memcpy(block.data() + 0x103, "QX_loder", 8);
-  block[0x140] = 0xD0;
-  block[0x141] = 0x01;
-  block[0x142] = static_cast<std::uint8_t>(state_size & 0xFF);
-  block[0x143] = static_cast<std::uint8_t>(state_size >> 8);
-  block[0x144] = status;
+  std::vector<std::uint8_t> block(platform::kLoaderBlockBytes, 0);
+  std::copy(platform::kSignature.begin(), platform::kSignature.end(),
+            block.begin() + platform::kSignatureAt);
+  platform::set_block_word(block, platform::kStateOffsetAt, kStateAreaAt);
+  platform::set_block_word(block, platform::kStateSizeAt, state_size);
+  block[platform::kStatusAt] = status;
   loader_block = std::move(block);
 }
 
 void SimMachine::clear_shown() {
-  const int base = screen_config.high_resolution ? 2 : 0;
-  std::fill(planes[base].begin(), planes[base].end(), 0x0020);
-  std::fill(planes[base + 1].begin(), planes[base + 1].end(), 0x00E1);
+  planes.clear(screen_config.high_resolution);
 }
 
 const std::vector<std::uint16_t>& SimMachine::shown_chars() const {
-  return planes[screen_config.high_resolution ? 2 : 0];
+  return planes.chars(screen_config.high_resolution);
 }
 const std::vector<std::uint16_t>& SimMachine::shown_attrs() const {
-  return planes[screen_config.high_resolution ? 3 : 1];
+  return planes.attrs(screen_config.high_resolution);
 }
 
 const platform::CellDecoder& SimMachine::decoder() const {

@@ -21,16 +21,23 @@
 
 #include "platform/cell_glyph.h"
 #include "platform/dos_memory_pool.h"
+#include "platform/loader_block_layout.h"
 #include "platform/machine.h"
+#include "platform/pc98_keyboard.h"
 #include "platform/sim/sim_files.h"
+#include "platform/text_planes.h"
 
 namespace kumo::sim {
 
-inline constexpr std::uint8_t kShift = 0x01;
-inline constexpr std::uint8_t kCaps = 0x02;
-inline constexpr std::uint8_t kKana = 0x04;
-inline constexpr std::uint8_t kGrph = 0x08;
-inline constexpr std::uint8_t kCtrl = 0x10;
+inline constexpr std::uint8_t kShift = platform::kShiftKey;
+inline constexpr std::uint8_t kCaps = platform::kCapsKey;
+inline constexpr std::uint8_t kKana = platform::kKanaKey;
+inline constexpr std::uint8_t kGrph = platform::kGrphKey;
+inline constexpr std::uint8_t kCtrl = platform::kCtrlKey;
+
+// Where the simulated loader puts its state area: not where the real loader
+// does, so that nothing may take the place for granted.
+inline constexpr std::size_t kStateAreaAt = 0x1D0;
 
 // One key press: its KeyCode, the shift keys held with it, and the bytes the
 // DOS console gives for it (see key() for the defaults).
@@ -128,7 +135,7 @@ class SimMachine {
   const std::filesystem::path& root() const;
 
   // Loader block: none until a test makes one. make_loader_block writes the
-  // signature, state_offset 01D0h, state_size and the status.
+  // signature, state_offset kStateAreaAt, state_size and the status.
   std::optional<std::vector<std::uint8_t>> loader_block;
   void make_loader_block(std::uint8_t status = 1, std::uint16_t state_size = 36);
 
@@ -141,7 +148,7 @@ class SimMachine {
 
   // The display.
   SimScreenConfig screen_config;
-  std::array<std::vector<std::uint16_t>, 4> planes;  // A000, A200, E000, E200
+  platform::TextPlanes planes;
   bool cursor_visible = false;
   std::uint16_t cursor_offset = 0;
   platform::CursorForm cursor_form = platform::CursorForm::block;
