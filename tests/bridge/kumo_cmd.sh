@@ -13,7 +13,8 @@ chmod +x "$scratch/fake/wine"
 : >"$scratch/my dir/DATA.TXT"
 : >"$scratch/RUN.BAT"
 
-got=$(PATH="$scratch/fake:$PATH" "$bin/kumo-cmd" /c "$scratch/RUN.BAT" alpha "two words" \
+mkdir -p "$scratch/home"
+got=$(HOME="$scratch/home" WINEPREFIX="$scratch/prefix" PATH="$scratch/fake:$PATH" "$bin/kumo-cmd" /c "$scratch/RUN.BAT" alpha "two words" \
   "$scratch/my dir/DATA.TXT" /nosuch-here /s)
 z() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 want="[cmd]
@@ -32,3 +33,24 @@ if [[ $got != "$want" ]]; then
   exit 1
 fi
 echo "ok   kumo-cmd hands cmd Wine's paths"
+
+# The prefix: the user's data directory unless WINEPREFIX is set; the first
+# start says once that it prepares Wine.
+mkdir -p "$scratch/fake2"
+printf '#!/bin/sh\nprintf "%%s\\n" "$WINEPREFIX"\n: >"$WINEPREFIX/system.reg"\n' >"$scratch/fake2/wine"
+chmod +x "$scratch/fake2/wine"
+run_prefix() { env -u WINEPREFIX -u XDG_DATA_HOME HOME="$scratch/home" PATH="$scratch/fake2:$PATH" \
+  "$@" "$bin/kumo-cmd" /c "$scratch/RUN.BAT" 2>"$scratch/err"; }
+check() {  # what, got, want
+  if [[ $2 != "$3" ]]; then echo "FAIL: $1: got [$2], want [$3]"; exit 1; fi
+}
+check "default prefix" "$(run_prefix)" "$scratch/home/.local/share/kumo/wine"
+check "first-start notice" "$(grep -c 'preparing Wine' "$scratch/err")" 1
+check "second start" "$(run_prefix)" "$scratch/home/.local/share/kumo/wine"
+check "no second notice" "$(cat "$scratch/err")" ""
+check "XDG_DATA_HOME" "$(run_prefix XDG_DATA_HOME="$scratch/data")" "$scratch/data/kumo/wine"
+check "relative XDG_DATA_HOME is ignored" "$(run_prefix XDG_DATA_HOME=data)" \
+  "$scratch/home/.local/share/kumo/wine"
+check "WINEPREFIX wins" "$(run_prefix WINEPREFIX="$scratch/mine")" "$scratch/mine"
+[[ -e $scratch/home/.wine ]] && { echo "FAIL: ~/.wine was made"; exit 1; }
+echo "ok   kumo-cmd keeps Wine's prefix in the user's data directory"
