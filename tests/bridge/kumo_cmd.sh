@@ -15,7 +15,7 @@ chmod +x "$scratch/fake/wine"
 
 mkdir -p "$scratch/home"
 got=$(HOME="$scratch/home" WINEPREFIX="$scratch/prefix" PATH="$scratch/fake:$PATH" "$bin/kumo-cmd" /c "$scratch/RUN.BAT" alpha "two words" \
-  "$scratch/my dir/DATA.TXT" /nosuch-here /s)
+  "$scratch/my dir/DATA.TXT" /nosuch-here /s 2>/dev/null)
 z() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 want="[cmd]
 [/c]
