@@ -1,0 +1,15 @@
+#pragma once
+// Shift_JIS (code page 932) and the UTF-16 of the Win32 API. Nothing is
+// replaced on the way: a byte or character with no form on the other side
+// gives nullopt, so a name is never changed into another name.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kumo::platform::win32 {
+
+std::optional<std::wstring> wide_of(std::string_view sjis);
+std::optional<std::string> sjis_of(std::wstring_view wide);
+
+}  // namespace kumo::platform::win32
