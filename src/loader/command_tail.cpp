@@ -1,17 +1,18 @@
 #include "loader/command_tail.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/command_words.h"
 #include "platform/loader_block_layout.h"
 
 namespace kumo::loader {
 
-std::optional<HandedCommand> read_command_tail(std::span<const std::uint8_t> block) {
+std::optional<HandedLine> read_command_line(std::span<const std::uint8_t> block) {
   using platform::kTailAt;
   using platform::kTailEnd;
   if (block.size() < kTailEnd) return std::nullopt;
-  if (block[kTailAt] == 0x00 && block[kTailAt + 1] == 0x0D) return HandedCommand{true, {}};
+  if (block[kTailAt] == 0x00 && block[kTailAt + 1] == 0x0D) return HandedLine{true, {}};
   if (block[kTailAt] != platform::kTailLengthByte) return std::nullopt;
   std::string text;
   std::size_t i = kTailAt + 1;
@@ -20,8 +21,17 @@ std::optional<HandedCommand> read_command_tail(std::span<const std::uint8_t> blo
   if (text.size() < 3 || (text[0] != '/') || (text[1] != 'C' && text[1] != 'c') || text[2] != ' ') {
     return std::nullopt;
   }
+  text.erase(0, 3);
+  if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+  return HandedLine{false, std::move(text)};
+}
+
+std::optional<HandedCommand> read_command_tail(std::span<const std::uint8_t> block) {
+  const auto handed = read_command_line(block);
+  if (!handed) return std::nullopt;
+  if (handed->shell) return HandedCommand{true, {}};
   HandedCommand command;
-  command.words = platform::command_words(std::string_view(text).substr(3));
+  command.words = platform::command_words(handed->line);
   if (command.words.empty()) return std::nullopt;
   return command;
 }

@@ -43,6 +43,17 @@ TEST(LoaderCommandTail, ReadsWhatTheSelectorWrites) {
   }
 }
 
+TEST(LoaderCommandTail, TheLineStaysAsTheSelectorWroteIt) {
+  const auto run = read_command_line(block_with_tail("\x7c/C C:\\CMD.EXE /c \"a  b\" \x95\\\r"));
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(run->shell);
+  EXPECT_EQ(run->line, "C:\\CMD.EXE /c \"a  b\" \x95\\");
+  const auto shell = read_command_line(block_with_tail(std::string("\x00\r", 2)));
+  ASSERT_TRUE(shell);
+  EXPECT_TRUE(shell->shell);
+  EXPECT_FALSE(read_command_line(block_with_tail("\x7c/C  \t \r")));
+}
+
 TEST(LoaderCommandTail, ShortBlockGivesNothing) {
   std::vector<std::uint8_t> block(0x150, 0);
   EXPECT_FALSE(read_command_tail(block));
