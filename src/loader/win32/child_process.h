@@ -1,0 +1,32 @@
+#pragma once
+// Programs the Windows loader starts in its own console and waits for.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace kumo::loader::win32 {
+
+struct ChildStart {
+  std::wstring command_line;  // as CreateProcessW takes it; word 0 names the program
+  // A Unicode environment block ("A=1\0B=2\0\0"), or empty for the loader's own.
+  std::wstring environment;
+  // Handles this child alone inherits; none when empty.
+  std::vector<HANDLE> inherit;
+};
+
+struct ChildEnd {
+  bool started = false;
+  DWORD code = 0;  // the exit code, or the error that kept it from starting
+};
+
+ChildEnd run_child(const ChildStart& start);
+
+// A word of a command line as CreateProcessW and cmd read it back.
+std::wstring quoted(const std::wstring& word);
+
+// The system's text for a Win32 error, in one line.
+std::string error_text(DWORD error);
+
+}  // namespace kumo::loader::win32

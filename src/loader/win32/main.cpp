@@ -1,0 +1,214 @@
+// kumo.exe: the loader on Windows. It owns the block the selector keeps its
+// state in, starts the selector, runs each command the selector hands over
+// through %COMSPEC% /C in the same console and starts the selector again,
+// until the selector ends without a command.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "loader/command_tail.h"
+#include "loader/win32/child_process.h"
+#include "loader/win32/loader_mapping.h"
+#include "platform/loader_block_layout.h"
+#include "platform/win32/loader_protocol.h"
+#include "platform/win32/wide_text.h"
+
+namespace {
+
+namespace win32 = kumo::loader::win32;
+
+constexpr const char* kVersion = "kumo " KUMO_VERSION;
+
+// cmd's way of saying that a command was not found.
+constexpr DWORD kNotRecognized = 9009;
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: kumo [--help] [--version] [DIRECTORY]\n"
+               "Starts the batch-file selector and runs the commands it hands over.\n"
+               "  --help         show this text\n"
+               "  --version      show the version\n"
+               "The selector lists the *.bat files of DIRECTORY, else of %%KUMO%%, else of the\n"
+               "current directory.\n");
+}
+
+std::wstring own_directory() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return L".";
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
+}
+
+std::wstring variable(const wchar_t* name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  const DWORD got = GetEnvironmentVariableW(name, value.data(), n);
+  value.resize(got);
+  return value;
+}
+
+bool starts_with_name(const std::wstring& entry, std::wstring_view prefix) {
+  if (entry.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (towupper(entry[i]) != towupper(prefix[i])) return false;
+  }
+  return true;
+}
+
+// The selector's environment: the loader's, the directory to list when one
+// was given, and the block's handle.
+std::wstring selector_environment(const std::wstring& directory, HANDLE block) {
+  std::vector<std::wstring> entries;
+  if (wchar_t* strings = GetEnvironmentStringsW(); strings != nullptr) {
+    for (const wchar_t* e = strings; *e != L'\0'; e += wcslen(e) + 1) entries.emplace_back(e);
+    FreeEnvironmentStringsW(strings);
+  }
+  std::erase_if(entries, [&](const std::wstring& e) {
+    return starts_with_name(e, L"LOADER_") || (!directory.empty() && starts_with_name(e, L"KUMO="));
+  });
+  if (!directory.empty()) entries.push_back(L"KUMO=" + directory);
+  entries.push_back(std::wstring(kumo::platform::win32::kBlockHandleVariable) + L"=" +
+                    std::to_wstring(reinterpret_cast<std::uintptr_t>(block)));
+  std::wstring out;
+  for (const auto& e : entries) {
+    out += e;
+    out += L'\0';
+  }
+  out += L'\0';
+  return out;
+}
+
+// Waits for a key press in the console, so that a message stays readable.
+void wait_key() {
+  std::fputs("kumo: press a key\n", stderr);
+  std::fflush(stderr);
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(in);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD n = 0;
+    if (!ReadConsoleInputW(in, &record, 1, &n) || n == 0) return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
+
+// The console's modes as the loader found them, put back after each child.
+struct ConsoleModes {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD in_mode = 0;
+  DWORD out_mode = 0;
+  bool have_in = GetConsoleMode(in, &in_mode) != 0;
+  bool have_out = GetConsoleMode(out, &out_mode) != 0;
+  void restore() const {
+    if (have_in) SetConsoleMode(in, in_mode);
+    if (have_out) SetConsoleMode(out, out_mode);
+  }
+};
+
+// Ctrl-C and Ctrl-Break are the command's: the loader lives on to start the
+// selector again. A handler of its own, not the ignore flag, which children
+// would inherit.
+BOOL WINAPI keep_running(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::wstring directory;
+  for (int i = 1; argv != nullptr && i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+      usage(stdout);
+      return 0;
+    }
+    if (arg == L"--version") {
+      std::puts(kVersion);
+      return 0;
+    }
+    if (arg.starts_with(L"-") || !directory.empty()) {
+      std::fprintf(stderr, "kumo: unknown option %ls\n", arg.c_str());
+      usage(stderr);
+      return 2;
+    }
+    std::wstring full(MAX_PATH, L'\0');
+    const DWORD n =
+        GetFullPathNameW(arg.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const DWORD attributes =
+        n > 0 && n < full.size() ? GetFileAttributesW(full.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      std::fprintf(stderr, "kumo: %ls is no directory\n", arg.c_str());
+      return 2;
+    }
+    full.resize(n);
+    directory = full;
+  }
+  if (argv != nullptr) LocalFree(argv);
+
+  SetConsoleCtrlHandler(keep_running, TRUE);
+  const ConsoleModes modes;
+  win32::LoaderMapping block;
+  if (!block.ok()) {
+    std::fprintf(stderr, "kumo: no memory for the loader block: %s\n",
+                 win32::error_text(GetLastError()).c_str());
+    return 1;
+  }
+  const win32::ChildStart selector{
+      .command_line = win32::quoted(own_directory() + L"\\kumo-selector.exe"),
+      .environment = selector_environment(directory, block.handle()),
+      .inherit = {block.handle()}};
+
+  for (;;) {
+    const auto ended = win32::run_child(selector);
+    modes.restore();
+    if (!ended.started) {
+      std::fprintf(stderr, "kumo: cannot start %ls: %s\n", selector.command_line.c_str(),
+                   win32::error_text(ended.code).c_str());
+      return 1;
+    }
+    // The user has quit, the selector could not start, or the direct run
+    // ended: the selector's status is the loader's.
+    if (block.status() != kumo::platform::kStatusHandedOver) return static_cast<int>(ended.code);
+
+    const auto handed = kumo::loader::read_command_line(block.view());
+    const auto line = handed ? kumo::platform::win32::wide_of(handed->line) : std::nullopt;
+    if (!handed || !line) {
+      std::fprintf(stderr, "kumo: the selector handed over a command tail of unknown form\n");
+      wait_key();
+      continue;
+    }
+    std::wstring comspec = variable(L"COMSPEC");
+    if (comspec.empty()) comspec = L"cmd.exe";
+    const win32::ChildStart command{.command_line = handed->shell
+                                                        ? win32::quoted(comspec)
+                                                        : win32::quoted(comspec) + L" /C " + *line,
+                                    .environment = {},
+                                    .inherit = {}};
+    const auto ran = win32::run_child(command);
+    modes.restore();
+    if (!ran.started) {
+      std::fprintf(stderr, "kumo: cannot start %ls: %s\n", comspec.c_str(),
+                   win32::error_text(ran.code).c_str());
+      wait_key();
+    } else if (ran.code == kNotRecognized) {
+      std::fprintf(stderr, "kumo: %ls could not run what it was given (status %lu)\n",
+                   comspec.c_str(), static_cast<unsigned long>(ran.code));
+      wait_key();
+    }
+  }
+}
