@@ -45,9 +45,9 @@ TextScreen shown_screen(const sim::SimMachine& sim) {
 }  // namespace
 
 std::vector<Scene> readme_scenes() {
-  // The examples' directory order puts the Japanese comments on rows 4-6;
-  // the bar sits among them in the comment window. ERRLVBAD.BAT is the
-  // file whose report shows a wrong order.
+  // The examples are listed by name: two rows down the bar is on a Japanese
+  // comment (EMPTYECH.BAT), three rows down on ERRLVBAD.BAT, whose report
+  // shows a block in the wrong order.
   return {
       {"list.png", keys({kDown, kDown, kRight})},
       {"help.png", keys({kHelp})},

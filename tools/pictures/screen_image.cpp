@@ -70,19 +70,29 @@ CellPattern half_of(const GlyphBits* bits, bool right) {
   return pattern;
 }
 
+// Cells past the end of short planes read as blanks.
+std::uint16_t char_at(const TextScreen& screen, int column, int row) {
+  const auto i = static_cast<std::size_t>(row * kColumns + column);
+  return i < screen.chars.size() ? screen.chars[i] : std::uint16_t{0x0020};
+}
+std::uint8_t attr_at(const TextScreen& screen, int column, int row) {
+  const auto i = static_cast<std::size_t>(row * kColumns + column);
+  return i < screen.attrs.size() ? screen.attrs[i] : std::uint8_t{0xE1};
+}
+
 CellPattern glyph_pattern(const TextScreen& screen, const platform::CellDecoder& decoder,
                           const Unifont& font, int column, int row) {
-  const auto i = static_cast<std::size_t>(row * kColumns + column);
-  const std::uint16_t code = screen.chars[i];
+  const std::uint16_t code = char_at(screen, column, row);
   const platform::Glyph glyph = decoder.decode(code);
   // A half whose partner is missing shows as a blank, as on the terminal.
   if (glyph.cells == 2) {
-    const bool whole = column + 1 < kColumns && screen.chars[i + 1] == (code | kRightHalfBit);
+    const bool whole =
+        column + 1 < kColumns && char_at(screen, column + 1, row) == (code | kRightHalfBit);
     return whole ? half_of(font_glyph(font, glyph), false) : CellPattern{};
   }
   if (glyph.cells == 0) {
     const std::uint16_t left = code & static_cast<std::uint16_t>(~kRightHalfBit);
-    const bool whole = column > 0 && screen.chars[i - 1] == left;
+    const bool whole = column > 0 && char_at(screen, column - 1, row) == left;
     return whole ? half_of(font_glyph(font, decoder.decode(left)), true) : CellPattern{};
   }
   CellPattern pattern{};
@@ -94,11 +104,12 @@ CellPattern glyph_pattern(const TextScreen& screen, const platform::CellDecoder&
 
 CellPattern cell_pattern(const TextScreen& screen, const platform::CellDecoder& decoder,
                          const Unifont& font, int column, int row) {
-  const std::uint8_t attr = screen.attrs[static_cast<std::size_t>(row * kColumns + column)];
+  const std::uint8_t attr = attr_at(screen, column, row);
   CellPattern pattern{};
   if ((attr & kVisible) != 0) {
     pattern = glyph_pattern(screen, decoder, font, column, row);
-    // The line the terminal shows as │ in a blank with this bit.
+    // Drawn as the terminal renderer draws it, the glyph │ over the cell,
+    // so that the pictures show what a terminal shows.
     if ((attr & kVerticalLine) != 0) {
       if (const GlyphBits* line = glyph_for(font, U'\u2502')) {
         for (int y = 0; y < kCellHeight; ++y) pattern[y] |= narrow_row(*line, y);
@@ -129,8 +140,7 @@ Image paint_screen(const TextScreen& screen, const platform::CellDecoder& decode
   for (int row = 0; row < screen.lines; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const CellPattern pattern = cell_pattern(screen, decoder, font, column, row);
-      const std::uint8_t attr = screen.attrs[static_cast<std::size_t>(row * kColumns + column)];
-      const auto colour = static_cast<std::uint8_t>(attr >> 5);
+      const auto colour = static_cast<std::uint8_t>(attr_at(screen, column, row) >> 5);
       for (int y = 0; y < kCellHeight * scale; ++y) {
         const std::uint8_t bits = pattern[y / scale];
         auto* out = &image.pixels[static_cast<std::size_t>((row * kCellHeight * scale + y)) *

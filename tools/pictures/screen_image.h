@@ -24,7 +24,8 @@ struct Cursor {
 };
 
 // What the display shows: the character and attribute planes of `lines`
-// rows of 80 cells, and the cursor when it is on.
+// rows of 80 cells (cells the planes lack read as blanks), and the cursor
+// when it is on.
 struct TextScreen {
   int lines = 25;
   std::vector<std::uint16_t> chars;
