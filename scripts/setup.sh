@@ -5,10 +5,10 @@ set -euo pipefail
 
 # clang-14 and its runtime libraries (libFuzzer among them) build the fuzz targets;
 # groff-base checks the man pages; dpkg-dev and file let cpack declare the .deb's
-# dependencies.
+# dependencies; zlib1g-dev and unifont draw the README's pictures.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libvterm-dev libsdl2-dev tmux wine clang-14 libclang-rt-14-dev
-          groff-base dpkg-dev file)
+          groff-base dpkg-dev file zlib1g-dev unifont)
 
 missing=()
 for p in "${packages[@]}"; do
