@@ -17,6 +17,8 @@ install(FILES docs/man/kumo.1 docs/man/kumo-cmd.1 DESTINATION ${CMAKE_INSTALL_MA
 install(FILES examples/QX.DEF DESTINATION ${kumo_data_dir})
 install(DIRECTORY examples/ DESTINATION ${kumo_data_dir}/examples)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README shows these pictures by relative links.
+install(DIRECTORY docs/pictures DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
 
 # Without QXDEF the selector reads QX.DEF beside itself: a link there to the
 # shared colour file keeps that rule in the installed layout.
