@@ -93,6 +93,11 @@ dos::Result<std::uint16_t> Win32DosFiles::open(std::string_view path, std::uint8
   if (at.error != dos::kOk) return {.error = at.error};
   if (!at.exists()) return {.error = dos::kFileNotFound};
   if (at.last.empty() || at.is_directory()) return {.error = dos::kAccessDenied};
+  // Windows refuses to write a read-only file, but Wine run by the superuser
+  // does not: the attribute decides, as on DOS.
+  if ((access & GENERIC_WRITE) != 0 && (at.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return {.error = dos::kAccessDenied};
+  }
   if (std::find(handles_.begin(), handles_.end(), nullptr) == handles_.end()) {
     return {.error = dos::kTooManyOpenFiles};
   }
@@ -127,6 +132,9 @@ dos::Result<std::uint16_t> Win32DosFiles::make(std::string_view path, std::uint8
   if (at.host_name) {
     // An existing file keeps its own name, whatever spelling named it.
     host = at.host_path();
+    if (how == Making::truncating && (at.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return {.error = dos::kAccessDenied};
+    }
     if (how == Making::private_new && !DeleteFileW(host.c_str()) &&
         GetLastError() != ERROR_FILE_NOT_FOUND) {
       return {.error = dos::kAccessDenied};
