@@ -212,6 +212,21 @@ TEST_F(Win32DosFind, Errors) {
   EXPECT_EQ(files_->find_next(context).error, dos::kNoMoreFiles);
 }
 
+// Windows (and Wine) also find a file by the short name the volume made for
+// it; that is not its DOS name and must name nothing here.
+TEST_F(Win32DosFind, TheVolumesOwnShortNamesNameNothing) {
+  wchar_t own[MAX_PATH];
+  const DWORD n = GetShortPathNameW(host(L"LongFileName.bat").c_str(), own, MAX_PATH);
+  const std::wstring path(own, n);
+  const std::wstring name = path.substr(path.rfind(L'\\') + 1);
+  if (n == 0 || n >= MAX_PATH || name == L"LongFileName.bat") {
+    GTEST_SKIP() << "no short names on this volume";
+  }
+  ASSERT_NE(sjis_of(name).value_or("LON~6NF7.BAT"), "LON~6NF7.BAT");
+  EXPECT_EQ(read_all(at(*sjis_of(name))), "(error 2)");
+  EXPECT_EQ(files_->get_attributes(at(*sjis_of(name))).error, dos::kFileNotFound);
+}
+
 using Win32DosNames = Win32DosFilesTest;
 
 TEST_F(Win32DosNames, JapaneseNamesAndNamesWithoutAShiftJisForm) {
