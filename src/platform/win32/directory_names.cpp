@@ -1,0 +1,132 @@
+#include "platform/win32/directory_names.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/short_names.h"
+#include "platform/win32/wide_text.h"
+
+namespace kumo::platform::win32 {
+
+std::string utf8_of(std::wstring_view wide) {
+  std::string out;
+  out.reserve(wide.size());
+  auto put = [&](std::uint32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto unit = static_cast<std::uint32_t>(wide[i]);
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < wide.size()) {
+      const auto low = static_cast<std::uint32_t>(wide[i + 1]);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    put(unit);
+  }
+  return out;
+}
+
+void assign_dos_names(std::vector<DirectoryEntry>& entries) {
+  for (auto& entry : entries) {
+    entry.utf8 = utf8_of(entry.host_name);
+    entry.sjis = sjis_of(entry.host_name);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.utf8 < b.utf8; });
+  std::unordered_set<std::string> taken;
+  taken.reserve(entries.size() * 2);
+  std::vector<bool> named(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].sjis) continue;
+    if (auto form = short_form(*entries[i].sjis); form && taken.insert(*form).second) {
+      entries[i].dos_name = std::move(*form);
+      entries[i].aliased = false;
+      named[i] = true;
+    }
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (named[i]) continue;
+    for (unsigned attempt = 0;; ++attempt) {
+      std::string alias = alias_name(entries[i].utf8, entries[i].sjis, attempt);
+      if (taken.insert(alias).second) {
+        entries[i].dos_name = std::move(alias);
+        entries[i].aliased = true;
+        break;
+      }
+    }
+  }
+}
+
+dos::Result<std::vector<DirectoryEntry>> list_directory(std::wstring_view directory) {
+  std::wstring pattern(directory);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  if (pattern.size() >= MAX_PATH) return {.error = dos::kPathNotFound};
+  WIN32_FIND_DATAW found{};
+  // FindExInfoBasic: the short names, which nothing here reads, are not
+  // even fetched.
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    // A root holds no "." to find: empty, it has nothing at all.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return {.value = {}};
+    return {.error = dos::kPathNotFound};
+  }
+  std::vector<DirectoryEntry> entries;
+  do {
+    const std::wstring_view name(found.cFileName);
+    if (name == L"." || name == L"..") continue;
+    entries.push_back(
+        {.host_name = std::wstring(name),
+         .attributes = found.dwFileAttributes,
+         .written = static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32 |
+                    found.ftLastWriteTime.dwLowDateTime,
+         .size = static_cast<std::uint64_t>(found.nFileSizeHigh) << 32 | found.nFileSizeLow});
+  } while (FindNextFileW(search, &found));
+  const DWORD ended = GetLastError();
+  FindClose(search);
+  if (ended != ERROR_NO_MORE_FILES) return {.error = dos::kPathNotFound};
+  assign_dos_names(entries);
+  return {.value = std::move(entries)};
+}
+
+const DirectoryEntry* match_dos_name(const std::vector<DirectoryEntry>& entries,
+                                     std::string_view component) {
+  const std::string upper = dos_upper(component);
+  for (const auto& e : entries) {
+    if (e.dos_name == upper) return &e;
+  }
+  for (const auto& e : entries) {
+    if (e.sjis && dos_upper(*e.sjis) == upper) return &e;
+  }
+  // Only an alias's form can be an alias given beside other names.
+  if (upper.find('~') == std::string::npos) return nullptr;
+  for (unsigned attempt = 0; attempt < kAliasAttemptsMatched; ++attempt) {
+    for (const auto& e : entries) {
+      if (e.aliased && alias_name(e.utf8, e.sjis, attempt) == upper) return &e;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace kumo::platform::win32
