@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "loader/win32/child_process.h"
 #include "loader/win32/loader_mapping.h"
 #include "platform/loader_block_layout.h"
+#include "platform/win32/dos_path.h"
 #include "platform/win32/loader_protocol.h"
 #include "platform/win32/wide_text.h"
 
@@ -67,8 +70,29 @@ bool starts_with_name(const std::wstring& entry, std::wstring_view prefix) {
   return true;
 }
 
-// The selector's environment: the loader's, the directory to list when one
-// was given, and the block's handle.
+std::wstring full_path(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  const DWORD n =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n == 0 || n >= full.size()) return {};
+  full.resize(n);
+  return full;
+}
+
+// A path the user gave, as the selector sees it: its DOS form, 8.3 names
+// and aliases, so that no blank is ever inside a path it hands over. A path
+// that names nothing yet stays as it is.
+std::wstring dos_form(const std::wstring& path) {
+  const std::wstring full = full_path(path);
+  if (full.empty()) return path;
+  const auto dos = kumo::platform::win32::dos_path_of(full);
+  if (!dos.ok()) return path;
+  const auto wide = kumo::platform::win32::wide_of(dos.value);
+  return wide ? *wide : path;
+}
+
+// The selector's environment: the loader's with its paths in DOS form, the
+// directory to list when one was given, and the block's handle.
 std::wstring selector_environment(const std::wstring& directory, HANDLE block) {
   std::vector<std::wstring> entries;
   if (wchar_t* strings = GetEnvironmentStringsW(); strings != nullptr) {
@@ -79,6 +103,13 @@ std::wstring selector_environment(const std::wstring& directory, HANDLE block) {
     return starts_with_name(e, L"LOADER_") || (!directory.empty() && starts_with_name(e, L"KUMO="));
   });
   if (!directory.empty()) entries.push_back(L"KUMO=" + directory);
+  for (auto& e : entries) {
+    for (const std::wstring_view name : {L"KUMO=", L"TMP=", L"QXDEF="}) {
+      if (starts_with_name(e, name) && e.size() > name.size()) {
+        e = std::wstring(name) + dos_form(e.substr(name.size()));
+      }
+    }
+  }
   entries.push_back(std::wstring(kumo::platform::win32::kBlockHandleVariable) + L"=" +
                     std::to_wstring(reinterpret_cast<std::uintptr_t>(block)));
   std::wstring out;
@@ -146,16 +177,13 @@ int main() {
       usage(stderr);
       return 2;
     }
-    std::wstring full(MAX_PATH, L'\0');
-    const DWORD n =
-        GetFullPathNameW(arg.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const std::wstring full = full_path(arg);
     const DWORD attributes =
-        n > 0 && n < full.size() ? GetFileAttributesW(full.c_str()) : INVALID_FILE_ATTRIBUTES;
+        full.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       std::fprintf(stderr, "kumo: %ls is no directory\n", arg.c_str());
       return 2;
     }
-    full.resize(n);
     directory = full;
   }
   if (argv != nullptr) LocalFree(argv);
