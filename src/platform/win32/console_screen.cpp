@@ -28,11 +28,19 @@ WindowSize window_of(HANDLE buffer) {
 }
 
 // The buffer exactly the window's size, the window at its origin: the
-// window must fit the buffer at each step, so it moves first.
+// window must fit the buffer at each step, so it moves first. Nothing is
+// set when it already is so: each change is reported as a resize, which
+// would bring the selector back here.
 void fit(HANDLE buffer, WindowSize size) {
-  if (size.columns <= 0 || size.lines <= 0) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (size.columns <= 0 || size.lines <= 0 || GetConsoleScreenBufferInfo(buffer, &info) == 0)
+    return;
   const COORD cells{short_of(size.columns), short_of(size.lines)};
   const SMALL_RECT window{0, 0, short_of(size.columns - 1), short_of(size.lines - 1)};
+  if (info.dwSize.X == cells.X && info.dwSize.Y == cells.Y && info.srWindow.Left == 0 &&
+      info.srWindow.Top == 0) {
+    return;
+  }
   SetConsoleScreenBufferSize(buffer, cells);
   SetConsoleWindowInfo(buffer, TRUE, &window);
   SetConsoleScreenBufferSize(buffer, cells);
@@ -58,6 +66,8 @@ bool ConsoleScreen::open(std::string& message) {
     return false;
   }
   user_ = out;
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  blank_trailing_cells_ = ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
   return true;
 }
 
@@ -79,9 +89,9 @@ bool ConsoleScreen::enter() {
     return false;
   }
   own_ = own;
-  shown_.clear();
-  cursor_known_ = false;
+  drawn_size_ = window_of(own);
   clear();
+  invalidate();
   return true;
 }
 
@@ -96,11 +106,14 @@ WindowSize ConsoleScreen::fit_window() {
   if (own_ == nullptr) return window();
   const WindowSize size = window_of(handle(own_));
   fit(handle(own_), size);
+  const WindowSize fitted = window_of(handle(own_));
   // Cells that the console kept or moved are not what was drawn.
-  shown_.clear();
-  cursor_known_ = false;
-  clear();
-  return window_of(handle(own_));
+  if (fitted.columns != drawn_size_.columns || fitted.lines != drawn_size_.lines) {
+    drawn_size_ = fitted;
+    clear();
+    invalidate();
+  }
+  return fitted;
 }
 
 void ConsoleScreen::clear() {
@@ -120,7 +133,8 @@ bool ConsoleScreen::show(const std::vector<ConsoleCell>& cells, int lines) {
   if (rects.empty()) return false;
   std::vector<CHAR_INFO> grid(cells.size());
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    grid[i].Char.UnicodeChar = cells[i].glyph;
+    const bool trailing = (cells[i].attributes & COMMON_LVB_TRAILING_BYTE) != 0;
+    grid[i].Char.UnicodeChar = trailing && blank_trailing_cells_ ? L'\uFFFF' : cells[i].glyph;
     grid[i].Attributes = cells[i].attributes;
   }
   for (const CellRect& r : rects) {

@@ -45,13 +45,22 @@ class ConsoleScreen {
   void show_cursor(bool visible, int row, int column, CursorForm form);
   // A blank screen with text in its top row; the next show() draws anew.
   void show_message(const std::string& text);
+  // The next show() writes every cell and the cursor again.
+  void invalidate() {
+    shown_.clear();
+    cursor_known_ = false;
+  }
 
  private:
   void clear();
 
   void* user_ = nullptr;  // HANDLE of the user's buffer
   void* own_ = nullptr;   // HANDLE of the selector's, while active
+  // Wine's console draws the trailing cell's character too, and skips
+  // U+FFFF there; Windows wants the same character in both cells.
+  bool blank_trailing_cells_ = false;
   std::vector<ConsoleCell> shown_;
+  WindowSize drawn_size_;  // the buffer's window when it was last cleared
   struct Cursor {
     bool visible = false;
     int row = -1, column = -1;
