@@ -52,6 +52,12 @@ std::uint16_t dos_error_of(DWORD error) {
   }
 }
 
+// The program decides what Ctrl-C and Ctrl+Break do; the selector stays
+// to hand its status on.
+BOOL WINAPI wait_for_program(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
 }  // namespace
 
 std::wstring command_line(std::wstring_view program, const std::vector<std::wstring>& arguments) {
@@ -102,6 +108,7 @@ std::uint16_t run_in_place(const std::wstring& program,
     return dos_error_of(GetLastError());
   }
   CloseHandle(process.hThread);
+  SetConsoleCtrlHandler(wait_for_program, TRUE);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);

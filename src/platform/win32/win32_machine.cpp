@@ -33,8 +33,6 @@ namespace {
 constexpr int kMinimumLines = 20;
 constexpr int kMaximumLines = kPlaneBytes / 160;
 constexpr int kSettlingPasses = 2;  // idle calls that may return at once while the screen changes
-constexpr std::uint8_t kCtrlCVector = 0x23;
-constexpr std::uint8_t kStopVector = 0x06;
 constexpr std::uint8_t kCriticalErrorVector = 0x24;
 constexpr DWORD kToneHz = 2000;  // about the PC-98 buzzer's pitch
 
@@ -81,9 +79,26 @@ std::optional<std::uintptr_t> handle_value(std::wstring_view text) {
   return value;
 }
 
-// Break keys return at once, as the selector's handlers do on the PC-98.
-BOOL WINAPI ignore_break(DWORD event) {
-  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+// While the selector has the console. Windows gives Ctrl-C as a key with
+// processed input off and never comes here for it; Wine's console still
+// raises the signal, which is written back as the key, so it is one there
+// too. Ctrl+Break, always a signal, returns at once as the selector's
+// break handlers do on the PC-98.
+BOOL WINAPI break_keys(DWORD event) {
+  if (event == CTRL_C_EVENT) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    key.bKeyDown = TRUE;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = 'C';
+    key.uChar.UnicodeChar = 0x03;
+    key.dwControlKeyState = LEFT_CTRL_PRESSED;
+    DWORD written = 0;
+    WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), &record, 1, &written);
+    return TRUE;
+  }
+  return event == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
 
 // A crash leaves no machine to ask, so this one needs none: the loader
@@ -194,10 +209,12 @@ struct Win32Machine::Parts {
           ENABLE_WINDOW_INPUT;
       SetConsoleMode(in, raw);
     }
+    SetConsoleCtrlHandler(break_keys, TRUE);
     redraw = true;
     return true;
   }
   void leave_console() {
+    SetConsoleCtrlHandler(break_keys, FALSE);
     if (saved_mode) SetConsoleMode(in, *std::exchange(saved_mode, std::nullopt));
     screen_out.leave();
   }
@@ -337,7 +354,6 @@ struct Win32Machine::Parts {
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
   std::array<std::uint32_t, 256> vectors{};
   std::optional<UINT> saved_error_mode;  // while the critical-error handler answers fail
-  bool break_handler = false;            // while the break keys return at once
 
   struct Screen final : TextVram {
     Parts& p;
@@ -469,10 +485,10 @@ struct Win32Machine::Parts {
     }
   };
 
-  // Break keys are ordinary keys with processed input off; Ctrl+Break still
-  // comes as a signal, which the break handlers swallow. The critical-error
-  // handler that answers fail is the system's error boxes turned off: the
-  // call simply fails.
+  // Break keys are ordinary keys while the selector has the console (see
+  // break_keys), so the vectors are kept only so that hooks can be undone.
+  // The critical-error handler that answers fail is the system's error
+  // boxes turned off: the call simply fails.
   struct Hooks final : ConsoleHooks {
     Parts& p;
     explicit Hooks(Parts& parts) : p(parts) {}
@@ -485,12 +501,6 @@ struct Win32Machine::Parts {
         } else if (h != kHandlerAnswerFail && p.saved_error_mode) {
           SetErrorMode(*std::exchange(p.saved_error_mode, std::nullopt));
         }
-      }
-      if (n == kCtrlCVector || n == kStopVector) {
-        const bool want = p.vectors[kCtrlCVector] == kHandlerReturnAtOnce ||
-                          p.vectors[kStopVector] == kHandlerReturnAtOnce;
-        if (want != p.break_handler) SetConsoleCtrlHandler(ignore_break, want ? TRUE : FALSE);
-        p.break_handler = want;
       }
     }
     void set_break_check(bool) override {}
