@@ -100,7 +100,8 @@ std::wstring selector_environment(const std::wstring& directory, HANDLE block) {
     FreeEnvironmentStringsW(strings);
   }
   std::erase_if(entries, [&](const std::wstring& e) {
-    return starts_with_name(e, L"LOADER_") || (!directory.empty() && starts_with_name(e, L"KUMO="));
+    return kumo::platform::win32::is_loader_variable(e) ||
+           (!directory.empty() && starts_with_name(e, L"KUMO="));
   });
   if (!directory.empty()) entries.push_back(L"KUMO=" + directory);
   for (auto& e : entries) {
