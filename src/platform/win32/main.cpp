@@ -5,18 +5,32 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/entry.h"
-#include "platform/dos_files.h"
+#include "platform/dos_types.h"
+#include "platform/win32/direct_run.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_dos_files.h"
 #include "platform/win32/win32_machine.h"
 
-namespace kumo::platform::win32 {
+namespace {
 
-// The DOS layer over Win32 files (win32_dos_files), whose direct run calls
-// run_in_place. Defined with that layer.
-std::unique_ptr<DosFiles> make_dos_files();
+namespace win32 = kumo::platform::win32;
 
-}  // namespace kumo::platform::win32
+// The direct run of the DOS layer: the arguments come as the selector gave
+// them, in Shift_JIS.
+std::uint16_t direct_run(const std::wstring& program, const std::vector<std::string>& arguments) {
+  std::vector<std::wstring> words;
+  for (const auto& argument : arguments) {
+    const auto word = win32::wide_of(argument);
+    if (!word) return kumo::dos::kFileNotFound;
+    words.push_back(*word);
+  }
+  return win32::run_in_place(program, words);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Only what a user who finds it beside the loader may ask; the loader
@@ -32,9 +46,8 @@ int main(int argc, char** argv) {
     std::puts("kumo-selector " KUMO_VERSION);
     return 0;
   }
-  // TO CONNECT: the one line that needs the Win32 DOS layer.
-  const auto files = kumo::platform::win32::make_dos_files();
-  kumo::platform::win32::Win32Machine host(*files);
+  win32::Win32DosFiles files(direct_run);
+  win32::Win32Machine host(files);
   std::string message;
   if (!host.start(message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
