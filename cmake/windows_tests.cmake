@@ -19,4 +19,19 @@ set(kumo_wine_prefix ${CMAKE_BINARY_DIR}/wine)
 set_target_properties(kumo_tests PROPERTIES CROSSCOMPILING_EMULATOR
   "env;WINEPREFIX=${kumo_wine_prefix};WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
 # Wine's first start makes its prefix, which takes half a minute or more.
-gtest_discover_tests(kumo_tests DISCOVERY_TIMEOUT 600)
+gtest_discover_tests(kumo_tests DISCOVERY_TIMEOUT 600 PROPERTIES FIXTURES_REQUIRED wineserver)
+
+# One Wine server for the whole run. Each test is a process of its own, and
+# a server that ends between two of them (3 s after its last client) costs
+# the next one seconds, or its start ("recvmsg: Connection reset by peer").
+find_program(KUMO_WINESERVER wineserver REQUIRED)
+set(kumo_wine_env env WINEPREFIX=${kumo_wine_prefix} WINEDEBUG=-all)
+# A server left from discovery or an earlier run is ended first (waiting for
+# it with -w would wait on a persistent one for good); the new one stays in
+# the foreground, so it is started apart, with none of CTest's pipes.
+add_test(NAME wineserver_start
+         COMMAND ${kumo_wine_env} sh -c
+                 "${KUMO_WINESERVER} -k; ${KUMO_WINESERVER} -p60 </dev/null >/dev/null 2>&1 &")
+add_test(NAME wineserver_stop COMMAND ${kumo_wine_env} ${KUMO_WINESERVER} -k)
+set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP wineserver)
+set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP wineserver)

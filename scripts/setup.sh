@@ -5,10 +5,11 @@ set -euo pipefail
 
 # clang-14 and its runtime libraries (libFuzzer among them) build the fuzz targets;
 # groff-base checks the man pages; dpkg-dev and file let cpack declare the .deb's
-# dependencies.
+# dependencies. The Windows build: MinGW-w64 (the POSIX-threads compiler), the
+# GoogleTest sources it builds the tests with, and Wine, which runs them.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libvterm-dev libsdl2-dev tmux wine clang-14 libclang-rt-14-dev
-          groff-base dpkg-dev file)
+          groff-base dpkg-dev file g++-mingw-w64-x86-64-posix googletest)
 
 missing=()
 for p in "${packages[@]}"; do

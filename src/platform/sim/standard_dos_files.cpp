@@ -26,6 +26,14 @@ fs::path path_of_utf8(std::string_view utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// The host name for a DOS name: nullopt for bytes that are no code page 932
+// text, which no host name holds.
+std::optional<fs::path> host_name_of(const platform::CodePage932& code_page, std::string_view dos) {
+  const auto utf8 = code_page.to_utf8(dos);
+  if (!utf8) return std::nullopt;
+  return path_of_utf8(*utf8);
+}
+
 bool read_only(const fs::path& host) {
   std::error_code error;
   const fs::file_status status = fs::status(host, error);
@@ -182,8 +190,9 @@ dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, Making 
   const Place place = locate(path);
   if (place.error != dos::kOk) return {.error = place.error};
   if (place.last.empty()) return {.error = dos::kPathNotFound};
-  fs::path host =
-      place.directory / path_of_utf8(code_page_.to_utf8(place.last).value_or(place.last));
+  const auto name = host_name_of(code_page_, place.last);
+  if (!name) return {.error = dos::kPathNotFound};
+  fs::path host = place.directory / *name;
   if (place.entry) {
     if (how == Making::only_new) return {.error = dos::kFileExists};
     if (place.entry->directory) return {.error = dos::kAccessDenied};
@@ -342,10 +351,10 @@ std::uint16_t StandardDosFiles::rename(std::string_view from, std::string_view t
   if (target.last.empty()) return dos::kPathNotFound;
   // Never onto an existing name: DOS refuses, where a host would replace it.
   if (target.entry) return dos::kAccessDenied;
+  const auto name = host_name_of(code_page_, target.last);
+  if (!name) return dos::kPathNotFound;
   std::error_code error;
-  fs::rename(source.entry->host,
-             target.directory / path_of_utf8(code_page_.to_utf8(target.last).value_or(target.last)),
-             error);
+  fs::rename(source.entry->host, target.directory / *name, error);
   return error ? dos::kAccessDenied : dos::kOk;
 }
 
