@@ -1,8 +1,10 @@
 #include "actions/run_batch.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -375,7 +377,9 @@ TEST(RunBatch, FailureGoesBackToTheListOnAScreenRow) {
 }
 
 // ---------------------------------------------------------------------------
-// The work copy in a TMP that others can write to.
+// The work copy in a TMP that others can write to. Owners and mode bits are
+// POSIX's: on Windows the host's own DOS layer will need its own cases.
+#ifndef _WIN32
 
 constexpr uid_t kAnotherUser = 65534;
 
@@ -446,6 +450,8 @@ TEST(RunBatch, WorkCopyIsMadeAnewForThisUserAlone) {
     }
   }
 }
+
+#endif  // _WIN32
 
 // ---------------------------------------------------------------------------
 // The 125-byte tail: a line is never cut.

@@ -1,11 +1,11 @@
 #include "platform/cell_glyph.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <utility>
+
+#include "platform/code_page.h"
 
 namespace kumo::platform {
 namespace {
@@ -81,43 +81,6 @@ bool is_private_use(char32_t cp) {
   return cp >= 0xE000 && cp <= 0xF8FF;
 }
 
-// One JIS character through iconv, as a single code point, or nothing.
-class Converter {
- public:
-  explicit Converter(const char* from) : cd_(iconv_open("UTF-32LE", from)) {}
-  ~Converter() {
-    if (is_open()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool is_open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  std::optional<char32_t> convert(std::uint8_t b1, std::uint8_t b2) const {
-    if (!is_open()) return std::nullopt;
-    char in[2] = {static_cast<char>(b1), static_cast<char>(b2)};
-    unsigned char out[8] = {};
-    char* in_ptr = in;
-    char* out_ptr = reinterpret_cast<char*>(out);
-    std::size_t in_left = sizeof in;
-    std::size_t out_left = sizeof out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) ||
-        in_left != 0 || sizeof out - out_left != 4) {
-      return std::nullopt;
-    }
-    const char32_t cp = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
-                        static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
-    // Private use is where converters put user-defined and reserved rows;
-    // the glyph would be nothing like the PC-98's.
-    if (is_private_use(cp)) return std::nullopt;
-    return cp;
-  }
-
- private:
-  iconv_t cd_;
-};
-
 // JIS (j1, j2) as the Shift_JIS pair that code page 932 indexes.
 std::pair<std::uint8_t, std::uint8_t> shift_jis_pair(unsigned j1, unsigned j2) {
   const unsigned s1 = (j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0);
@@ -181,27 +144,21 @@ char32_t half_width_glyph(unsigned row, unsigned cell) {
 
 }  // namespace
 
-// EUC-JP-MS covers JIS X 0208 with the NEC row 13; code page 932 adds the
-// NEC-selected IBM rows 89-92 that EUC-JP-MS leaves to private use, and
-// stands in for EUC-JP-MS where the C library lacks it.
-struct CellDecoder::Converters {
-  Converter euc{"EUC-JP-MS"};
-  Converter cp932{"CP932"};
-};
-
 CellDecoder::~CellDecoder() = default;
 
+// Code page 932 holds JIS X 0208 with the NEC row 13 and the NEC-selected IBM
+// rows 89-92 in one table, indexed by the Shift_JIS pair.
 void CellDecoder::convert_row(unsigned row) const {
-  if (!converters_) converters_ = std::make_unique<Converters>();
+  if (!code_page_) code_page_ = std::make_unique<CodePage932>();
   const unsigned j1 = row + 0x20;
   for (unsigned j2 = 0x21; j2 <= 0x7E; ++j2) {
     Entry& entry = entries_[kFullBase + (row - 1) * kRowCells + (j2 - 0x21)];
-    std::optional<char32_t> cp = converters_->euc.convert(static_cast<std::uint8_t>(j1 | 0x80),
-                                                          static_cast<std::uint8_t>(j2 | 0x80));
-    if (!cp) {
-      const auto [s1, s2] = shift_jis_pair(j1, j2);
-      cp = converters_->cp932.convert(s1, s2);
-    }
+    const auto [s1, s2] = shift_jis_pair(j1, j2);
+    const char pair[2] = {static_cast<char>(s1), static_cast<char>(s2)};
+    std::optional<char32_t> cp = code_page_->code_point(std::string_view(pair, 2));
+    // Private use is where converters put user-defined and reserved rows;
+    // the glyph would be nothing like the PC-98's.
+    if (cp && is_private_use(*cp)) cp.reset();
     entry = make_entry<Entry>(cp.value_or(kUnknownWide), 2);
   }
   row_ready_[row] = true;

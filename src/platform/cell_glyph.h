@@ -15,6 +15,8 @@
 
 namespace kumo::platform {
 
+class CodePage932;
+
 struct Glyph {
   std::string utf8;          // the glyph's UTF-8 bytes ("" for a right half)
   std::uint8_t cells = 1;    // PC-98 cells: 1, 2 for a left half, 0 for a right half (skip it)
@@ -35,7 +37,7 @@ struct Glyph {
 class CellDecoder {
  public:
   // Builds the single-byte and half-width tables here; a row of full-width
-  // characters is converted through iconv the first time one of its codes
+  // characters is converted through code page 932 the first time one of its codes
   // is decoded, so a start pays only for the rows its screen shows. Codes
   // that no converter knows decode as "？".
   CellDecoder();
@@ -53,13 +55,12 @@ class CellDecoder {
     std::uint8_t cells;
     std::uint8_t columns;
   };
-  struct Converters;
   void convert_row(unsigned row) const;
 
   // Filled as rows are first needed: the decoder stays a value to callers.
   mutable std::vector<Entry> entries_;
   mutable std::vector<bool> row_ready_;
-  mutable std::unique_ptr<Converters> converters_;
+  mutable std::unique_ptr<CodePage932> code_page_;
 };
 
 // A row of cells as UTF-8 text: right halves are skipped, every other glyph

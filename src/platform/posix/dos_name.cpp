@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -12,25 +11,11 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "platform/code_page.h"
+
 namespace kumo::platform::posix {
 
 namespace {
-
-std::optional<std::string> convert(const char* to, const char* from, std::string_view text) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(text);
-  std::string out(text.size() * 4 + 4, '\0');
-  char* in_ptr = in.data();
-  std::size_t in_left = in.size();
-  char* out_ptr = out.data();
-  std::size_t out_left = out.size();
-  const std::size_t done = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1) || in_left != 0) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
-}
 
 // File systems whose times come from the kernel's clock to the nanosecond.
 bool fine_times(int fd) {
@@ -54,26 +39,14 @@ std::int64_t nanoseconds_of(const timespec& at) {
 
 }  // namespace
 
-namespace {
-
-// ASCII reads the same in both, apart from the bytes code page 932 gives
-// other meanings (5Ch and 7Eh stay themselves there too); most names are
-// ASCII, and opening a converter for each would dominate a directory read.
-bool plain_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-}  // namespace
-
+// A converter per call, for callers that convert a name now and then; a
+// directory's names share one.
 std::optional<std::string> utf8_to_cp932(std::string_view utf8) {
-  if (plain_ascii(utf8)) return std::string(utf8);
-  return convert("CP932", "UTF-8", utf8);
+  return CodePage932().from_utf8(utf8);
 }
 
 std::optional<std::string> cp932_to_utf8(std::string_view sjis) {
-  if (plain_ascii(sjis)) return std::string(sjis);
-  return convert("UTF-8", "CP932", sjis);
+  return CodePage932().to_utf8(sjis);
 }
 
 DosNames::Version DosNames::version_of(const struct stat& st) {
@@ -123,11 +96,12 @@ const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directo
   ++directory_reads_;
   std::vector<DosEntry> read;
   if (kept != listings_.end()) read.reserve(kept->second.entries.size());
+  const CodePage932 code_page;
   while (const dirent* found = ::readdir(dir)) {
     const std::string_view name(found->d_name);
     if (name == "." || name == "..") continue;
     if (extension) {
-      const auto sjis = utf8_to_cp932(name);
+      const auto sjis = code_page.from_utf8(name);
       if (dos_extension(name, sjis) != *extension) continue;
     }
     DosEntry entry{.host_name = std::string(name)};
@@ -208,7 +182,8 @@ void DosNames::assign(std::vector<DosEntry>& sorted) {
   std::unordered_set<std::string> taken;
   taken.reserve(sorted.size() * 2);
   std::vector<bool> named(sorted.size(), false);
-  for (auto& entry : sorted) entry.sjis = utf8_to_cp932(entry.host_name);
+  const CodePage932 code_page;
+  for (auto& entry : sorted) entry.sjis = code_page.from_utf8(entry.host_name);
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     if (!sorted[i].sjis) continue;
     if (auto name = short_form(*sorted[i].sjis); name && taken.insert(*name).second) {

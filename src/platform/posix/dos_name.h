@@ -20,8 +20,8 @@ struct stat;
 
 namespace kumo::platform::posix {
 
-// Code page 932 conversions (through iconv); nullopt when some byte or
-// character has no form on the other side.
+// Code page 932 conversions (platform/code_page.h); nullopt when some byte
+// or character has no form on the other side.
 std::optional<std::string> utf8_to_cp932(std::string_view utf8);
 std::optional<std::string> cp932_to_utf8(std::string_view sjis);
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+
+#include "platform/code_page.h"
 
 namespace kumo::sim {
 
@@ -25,6 +28,37 @@ bool listed(const std::vector<std::string>& paths, std::string_view path) {
                      [&](const std::string& p) { return same_path(p, path); });
 }
 
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t size = byte < 0x80    ? 1
+                             : byte >= 0xF0 ? 4
+                             : byte >= 0xE0 ? 3
+                             : byte >= 0xC2 ? 2
+                                            : 0;
+    if (size == 0 || i + size > text.size()) return false;
+    for (std::size_t k = 1; k < size; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += size;
+  }
+  return true;
+}
+
+// A fixture's host path. Where host names are bytes (POSIX) they are the
+// bytes given. Where they are UTF-16 (Windows), bytes are taken as UTF-8, or
+// else as code page 932, the way a test writes a Shift_JIS name.
+std::filesystem::path host_path(const std::filesystem::path& root, const std::string& relative) {
+  if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+    return root / relative;
+  } else {
+    const std::optional<std::string> utf8 =
+        is_utf8(relative) ? relative : platform::CodePage932().to_utf8(relative);
+    if (!utf8) return root / relative;
+    return root / std::filesystem::path(std::u8string(utf8->begin(), utf8->end()));
+  }
+}
+
 }  // namespace
 
 SimFiles::SimFiles(std::filesystem::path root)
@@ -32,14 +66,14 @@ SimFiles::SimFiles(std::filesystem::path root)
 SimFiles::~SimFiles() = default;
 
 void SimFiles::put(const std::string& relative, std::string_view bytes) {
-  const auto path = root_ / relative;
+  const auto path = host_path(root_, relative);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::optional<std::string> SimFiles::get(const std::string& relative) const {
-  std::ifstream in(root_ / relative, std::ios::binary);
+  std::ifstream in(host_path(root_, relative), std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream all;
   all << in.rdbuf();

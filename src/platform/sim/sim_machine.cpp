@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include "platform/cell_glyph.h"
@@ -16,12 +17,22 @@ namespace {
 // An empty polling loop this long with no key left means the script is over.
 constexpr int kIdlePollsBeforeExhausted = 2000;
 
+// A fresh directory for this machine alone, as mkdtemp makes it, by the
+// standard library: Windows has no mkdtemp.
 std::filesystem::path make_temp_root() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kumo-sim-XXXXXX").string();
-  std::vector<char> buffer(tmpl.begin(), tmpl.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) return std::filesystem::temp_directory_path();
-  return std::filesystem::path(buffer.data());
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[24];
+    std::snprintf(name, sizeof name, "kumo-sim-%08x", static_cast<unsigned>(entropy()));
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      std::filesystem::permissions(base / name, std::filesystem::perms::owner_all, error);
+      return base / name;
+    }
+    if (error) break;  // not a name taken: trying others will not help
+  }
+  return base;
 }
 
 }  // namespace

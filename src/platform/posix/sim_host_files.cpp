@@ -1,3 +1,4 @@
+// The simulated machine's files: the POSIX DOS layer over its directory.
 #include "platform/posix/host_dos_files.h"
 #include "platform/sim/sim_files.h"
 

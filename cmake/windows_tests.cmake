@@ -1,0 +1,37 @@
+# The selector's tests on Windows: built with the cross compiler and run
+# under the emulator (Wine). GoogleTest comes from its sources, built with the
+# same compiler, since no Windows build of it is installed. What needs the
+# POSIX host (its services, the loader, the helpers, libvterm) stays out.
+
+set(KUMO_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest)")
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${KUMO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+kumo_tests(test_src core catalog input actions config console platform platform/sim)
+add_executable(kumo_tests ${test_src})
+target_link_libraries(kumo_tests PRIVATE kumo_sim kumo_selector GTest::gtest GTest::gtest_main
+                      GTest::gmock kumo_warnings)
+
+# Wine keeps its prefix in the build directory, never in ~/.wine, and stays
+# quiet. Discovery runs the tests at build time through the same emulator.
+set(kumo_wine_prefix ${CMAKE_BINARY_DIR}/wine)
+set_target_properties(kumo_tests PROPERTIES CROSSCOMPILING_EMULATOR
+  "env;WINEPREFIX=${kumo_wine_prefix};WINEDEBUG=-all;${CMAKE_CROSSCOMPILING_EMULATOR}")
+# Wine's first start makes its prefix, which takes half a minute or more.
+gtest_discover_tests(kumo_tests DISCOVERY_TIMEOUT 600 PROPERTIES FIXTURES_REQUIRED wineserver)
+
+# One Wine server for the whole run. Each test is a process of its own, and
+# a server that ends between two of them (3 s after its last client) costs
+# the next one seconds, or its start ("recvmsg: Connection reset by peer").
+find_program(KUMO_WINESERVER wineserver REQUIRED)
+set(kumo_wine_env env WINEPREFIX=${kumo_wine_prefix} WINEDEBUG=-all)
+# A server left from discovery or an earlier run is ended first (waiting for
+# it with -w would wait on a persistent one for good); the new one stays in
+# the foreground, so it is started apart, with none of CTest's pipes.
+add_test(NAME wineserver_start
+         COMMAND ${kumo_wine_env} sh -c
+                 "${KUMO_WINESERVER} -k; ${KUMO_WINESERVER} -p60 </dev/null >/dev/null 2>&1 &")
+add_test(NAME wineserver_stop COMMAND ${kumo_wine_env} ${KUMO_WINESERVER} -k)
+set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP wineserver)
+set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP wineserver)
