@@ -8,10 +8,12 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KUMO_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-kumo_tests(test_src core catalog input actions config console platform platform/sim)
+kumo_tests(test_src core catalog input actions config console platform platform/sim
+           platform/win32 loader/win32)
+list(APPEND test_src ${CMAKE_SOURCE_DIR}/src/loader/command_tail_test.cpp)
 add_executable(kumo_tests ${test_src})
-target_link_libraries(kumo_tests PRIVATE kumo_sim kumo_selector GTest::gtest GTest::gtest_main
-                      GTest::gmock kumo_warnings)
+target_link_libraries(kumo_tests PRIVATE kumo_sim kumo_selector kumo_loader_win32 kumo_win32
+                      GTest::gtest GTest::gtest_main GTest::gmock kumo_warnings)
 
 # Wine keeps its prefix in the build directory, never in ~/.wine, and stays
 # quiet. Discovery runs the tests at build time through the same emulator.

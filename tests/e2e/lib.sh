@@ -26,7 +26,8 @@ if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed (scripts/setup.sh installs it)"
   exit "$E2E_SKIP"
 fi
-for program in kumo kumo-selector; do
+# The programs a script needs; the Windows run names its .exe files.
+for program in ${E2E_PROGRAMS:-kumo kumo-selector}; do
   if [[ ! -x $E2E_BIN/$program ]]; then
     echo "FAIL: $E2E_BIN/$program is missing: build it first" >&2
     exit 1

@@ -1,0 +1,22 @@
+# The Windows console host: its services, kumo-selector.exe and the loader
+# kumo.exe. Included from CMakeLists.txt on Windows.
+
+kumo_sources(win32_src platform/win32)
+# In kumo_platform and kumo_sim.
+list(FILTER win32_src EXCLUDE REGEX "/(code_page_win32|sim_host_files)\\.cpp$")
+add_library(kumo_win32 STATIC ${win32_src})
+target_link_libraries(kumo_win32 PUBLIC kumo_platform PRIVATE kumo_warnings)
+
+add_executable(kumo-selector src/platform/win32/main.cpp)
+target_link_libraries(kumo-selector PRIVATE kumo_selector kumo_win32 kumo_warnings)
+target_compile_definitions(kumo-selector PRIVATE KUMO_VERSION="${PROJECT_VERSION}")
+
+# The loader's shared pieces with its Windows ones.
+file(GLOB loader_win32_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/loader/win32/*.cpp)
+list(FILTER loader_win32_src EXCLUDE REGEX "(_test|/main)\\.cpp$")
+add_library(kumo_loader_win32 STATIC ${loader_win32_src} src/loader/command_tail.cpp)
+target_link_libraries(kumo_loader_win32 PUBLIC kumo_win32 PRIVATE kumo_warnings)
+add_executable(kumo src/loader/win32/main.cpp)
+target_link_libraries(kumo PRIVATE kumo_loader_win32 kumo_warnings)
+target_compile_definitions(kumo PRIVATE KUMO_VERSION="${PROJECT_VERSION}")
+add_dependencies(kumo kumo-selector)

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# shellcheck disable=SC2016,SC2034,SC2119 # literal $ in texts; lists passed by name; default timeouts
+# kumo.exe in a console of Wine's, driven in tmux: the list screen, paging,
+# sorting and help; a real batch file run by Wine's cmd.exe with arguments
+# and with a pause; the selector back on its row; rename, delete, the
+# errorlevel report; the quit. Skipped where Wine is missing.
+#   windows.sh BIN_DIR SOURCE_DIR [SCENARIO...]   (BIN_DIR holds kumo.exe)
+E2E_PROGRAMS="kumo.exe kumo-selector.exe"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@" || exit 1
+
+if ! command -v wine >/dev/null 2>&1; then
+  echo "SKIP: wine is not installed"
+  exit "$E2E_SKIP"
+fi
+
+# Wine's first start in a new prefix takes half a minute or more.
+WINE_TIMEOUT=${KUMO_E2E_WINE_TIMEOUT:-240}
+export WINEPREFIX=${KUMO_E2E_WINEPREFIX:-$E2E_ROOT/wine}
+export WINEDEBUG=-all
+E2E_EXTRA_CLEANUP+=('command -v wineserver >/dev/null && wineserver -k 2>/dev/null')
+
+# Wine's view of a host path: drive Z: is the host's root.
+win() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+
+# The loader on the scratch directory's bat/, with Windows' own COMSPEC and
+# TMP; what the POSIX runs give the selector is not for this one.
+start_windows() {
+  e2e_server
+  tm kill-session -t "$E2E_PANE" 2>/dev/null
+  tm new-session -d -s "$E2E_PANE" -x 80 -y 25 -c "$DIR" -e "WINEPREFIX=$WINEPREFIX" \
+    -e "WINEDEBUG=-all" -e "TMP=$(win "$WORK")" -- wine "$E2E_BIN/kumo.exe" "$(win "$BAT")" ||
+    fail "tmux could not start the session"
+  wait_highlight 4 2 "$WINE_TIMEOUT"
+}
+
+# 25 files: two pages, the second of five. Upper-case names list in host
+# name order; comments count down so that the orders differ.
+twenty_five() {
+  local i name
+  DIRECTORY=() BY_COMMENT=()
+  for ((i = 1; i <= 25; i++)); do
+    name=$(printf 'F%02d.BAT' "$i")
+    batch "$name" "rem c$(printf '%02d' $((26 - i)))" "echo $i"
+    DIRECTORY+=("$name| c$(printf '%02d' $((26 - i)))")
+    BY_COMMENT=("$name| c$(printf '%02d' $((26 - i)))" "${BY_COMMENT[@]}")
+  done
+}
+
+scenario_list() {
+  new_dir list
+  twenty_five
+  start_windows
+  wait_row 1 "<<ＫＵＭＯ Ver 1.0>>"
+  wait_indicator 1/2
+  wait_page DIRECTORY 0
+  [[ $(row 25) == "    Getdir  File   Cmnt   Del   Rename     New"*"sHell" ]] ||
+    fail "row 25 shows no key legend"
+  keys NPage
+  wait_indicator 2/2
+  wait_page DIRECTORY 1
+  keys PPage
+  wait_indicator 1/2
+  keys c
+  wait_page BY_COMMENT 0
+  keys Right
+  wait_highlight 4 16
+  keys End
+  wait_for "ヘルプ"
+  keys Escape
+  wait_gone "ヘルプ"
+  keys Escape
+  until_true "" "the loader to end" [ "$(pane '#{pane_dead}')" = 1 ]
+  [[ $(pane '#{pane_dead_status}') == 0 ]] || fail "kumo.exe ended with $(pane '#{pane_dead_status}')"
+  screen_lacks "ＫＵＭＯ" || fail "the list stays on the console after the quit"
+}
+
+scenario_run() {
+  new_dir run
+  local out="$LOG/out.txt" wout
+  wout=$(win "$out")
+  batch GREET.BAT "rem greet through cmd" "@echo off" "echo ran [%1] [%2] [%3]> $wout"
+  batch OTHER.BAT "rem the other one" "echo other"
+  start_windows
+  keys Down
+  wait_highlight 5 2
+  keys Up
+  wait_highlight 4 2
+  # F11 is SHIFT+RETURN: run with arguments.
+  keys F11
+  wait_cursor 18 15
+  type_text 'alpha "two words" 3'
+  keys Enter
+  until_true "$WINE_TIMEOUT" "cmd.exe to run GREET.BAT" file_has "$out" "ran"
+  [[ $(tr -d '\r' <"$out") == 'ran [alpha] ["two words"] [3]' ]] ||
+    fail "GREET.BAT wrote \"$(cat "$out")\""
+  wait_highlight 4 2 "$WINE_TIMEOUT"
+  wait_row 4 "│GREET       ││ greet through cmd"
+}
+
+scenario_files() {
+  new_dir files
+  batch AAA.BAT "rem first" "echo a"
+  batch BBB.BAT "rem second" "echo b"
+  batch ERRS.BAT "rem levels" "if errorlevel 1 goto one" "if errorlevel 2 goto two" ":one" ":two"
+  start_windows
+  # Rename AAA to CCC; a name that exists is never replaced.
+  keys r
+  wait_cursor 18 15
+  keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  type_text "BBB.BAT"
+  keys Enter
+  sleep 1
+  [[ -f $BAT/AAA.BAT && -f $BAT/BBB.BAT ]] || fail "a rename onto BBB.BAT replaced it"
+  keys Escape
+  wait_highlight 4 2
+  keys r
+  wait_cursor 18 15
+  keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
+  type_text "CCC.BAT"
+  keys Enter
+  until_true "" "AAA.BAT to become CCC.BAT" [ -f "$BAT/CCC.BAT" ]
+  [[ ! -e $BAT/AAA.BAT ]] || fail "AAA.BAT is still there"
+  # Delete BBB (now the first row).
+  wait_row 4 "│BBB"
+  keys d
+  wait_for "BBB.BAT"
+  keys y
+  until_true "" "BBB.BAT to be deleted" [ ! -e "$BAT/BBB.BAT" ]
+  # The errorlevel report of ERRS.BAT: its blocks test the levels upwards.
+  move_to 5
+  wait_row 5 "│ERRS"
+  keys k
+  wait_for "ERRS.BAT"
+  wait_for "BLOCK"
+}
+
+run_scenarios list run files
