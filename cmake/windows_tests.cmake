@@ -28,12 +28,15 @@ gtest_discover_tests(kumo_tests DISCOVERY_TIMEOUT 600 PROPERTIES FIXTURES_REQUIR
 # the next one seconds, or its start ("recvmsg: Connection reset by peer").
 find_program(KUMO_WINESERVER wineserver REQUIRED)
 set(kumo_wine_env env WINEPREFIX=${kumo_wine_prefix} WINEDEBUG=-all)
-# A server left from discovery or an earlier run is ended first (waiting for
-# it with -w would wait on a persistent one for good); the new one stays in
-# the foreground, so it is started apart, with none of CTest's pipes.
+# A server left from discovery or an earlier run is ended first (only
+# waiting for it with -w would wait on a persistent one for good); the new
+# one stays in the foreground, so it is started apart, with none of CTest's
+# pipes.
 add_test(NAME wineserver_start
          COMMAND ${kumo_wine_env} sh -c
-                 "${KUMO_WINESERVER} -k; ${KUMO_WINESERVER} -p60 </dev/null >/dev/null 2>&1 &")
-add_test(NAME wineserver_stop COMMAND ${kumo_wine_env} ${KUMO_WINESERVER} -k)
+                 "${KUMO_WINESERVER} -k; ${KUMO_WINESERVER} -w; ${KUMO_WINESERVER} -p60 </dev/null >/dev/null 2>&1 &")
+# The server may not have come up (an old one still going down): the tests
+# then start their own, which only costs time, so its absence is no failure.
+add_test(NAME wineserver_stop COMMAND ${kumo_wine_env} sh -c "${KUMO_WINESERVER} -k || true")
 set_tests_properties(wineserver_start PROPERTIES FIXTURES_SETUP wineserver)
 set_tests_properties(wineserver_stop PROPERTIES FIXTURES_CLEANUP wineserver)

@@ -120,6 +120,20 @@ std::vector<StandardDosFiles::Entry> StandardDosFiles::list(const fs::path& dire
   return entries;
 }
 
+std::optional<StandardDosFiles::Entry> StandardDosFiles::direct_entry(const fs::path& directory,
+                                                                      std::string_view part) const {
+  const auto name = host_name_of(code_page_, part);
+  if (!name) return std::nullopt;
+  std::error_code error;
+  const fs::file_status status = fs::status(directory / *name, error);
+  if (error || !fs::exists(status)) return std::nullopt;
+  return Entry{.host = directory / *name,
+               .host_name = utf8_of(*name),
+               .dos_name = {},
+               .sjis = std::string(part),
+               .directory = fs::is_directory(status)};
+}
+
 StandardDosFiles::Place StandardDosFiles::locate(std::string_view path) const {
   Place place{.directory = root_};
   if (path.size() >= 2 && path[1] == ':') {
@@ -137,9 +151,11 @@ StandardDosFiles::Place StandardDosFiles::locate(std::string_view path) const {
       place.directory = walked.empty() ? root_ : walked.back();
       continue;
     }
+    std::optional<Entry> match = direct_entry(place.directory, part);
     const std::string wanted = platform::dos_upper(part);
-    std::optional<Entry> match;
-    for (Entry& entry : list(place.directory)) {
+    // The whole directory only for a name that is no host name as it is: a
+    // scan opens a thousand files by their own names.
+    for (Entry& entry : match ? std::vector<Entry>{} : list(place.directory)) {
       if (platform::ascii_upper(entry.host_name) == platform::ascii_upper(part) ||
           entry.dos_name == wanted || (entry.sjis && platform::dos_upper(*entry.sjis) == wanted)) {
         match = std::move(entry);

@@ -89,6 +89,10 @@ class StandardDosFiles final : public platform::DosFiles {
 
   std::vector<Entry> list(const std::filesystem::path& directory) const;
   Place locate(std::string_view path) const;
+  // The entry a component names as a host name, found without a listing;
+  // its dos_name is left empty.
+  std::optional<Entry> direct_entry(const std::filesystem::path& directory,
+                                    std::string_view part) const;
   enum class Making { truncating, only_new, private_new };
   dos::Result<std::uint16_t> make(std::string_view path, Making how);
   dos::Result<std::uint16_t> adopt(const std::filesystem::path& host, bool writable);
