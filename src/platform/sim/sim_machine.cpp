@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -32,7 +33,10 @@ std::filesystem::path make_temp_root() {
     }
     if (error) break;  // not a name taken: trying others will not help
   }
-  return base;
+  // Never the temporary directory itself: the machine removes its root's
+  // contents when it ends.
+  std::fprintf(stderr, "sim: cannot make a directory of its own in %s\n", base.string().c_str());
+  std::abort();
 }
 
 }  // namespace
