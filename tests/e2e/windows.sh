@@ -20,6 +20,28 @@ export WINEPREFIX=${KUMO_E2E_WINEPREFIX:-$E2E_ROOT/wine}
 export WINEDEBUG=-all
 E2E_EXTRA_CLEANUP+=('command -v wineserver >/dev/null && wineserver -k 2>/dev/null')
 
+# Wine's console draws reverse cells as swapped colours, not as SGR 7: the
+# bar is the first cell with a background colour other than black.
+reverse_column() {
+  local line=$1 column=1 params
+  while [[ -n $line ]]; do
+    if [[ $line =~ ^$'\e'\[([0-9;:]*)m ]]; then
+      params=";${BASH_REMATCH[1]};"
+      line=${line:${#BASH_REMATCH[0]}}
+      case $params in
+        *";4"[1-7]";"* | *";10"[0-7]";"*)
+          echo "$column"
+          return 0
+          ;;
+      esac
+    else
+      line=${line:1}
+      column=$((column + 1))
+    fi
+  done
+  return 1
+}
+
 # Wine's view of a host path: drive Z: is the host's root.
 win() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
