@@ -17,26 +17,6 @@ three_files() {
   THREE=("ALPHA.BAT| alpha" "BRAVO.BAT| bravo" "CHARLIE.BAT| charlie")
 }
 
-# clear_field ROW COLUMN: deletes the line editor's text from the cursor on,
-# one DEL at a time (each DEL throws away the keys typed after it).
-clear_field() {
-  local r=$1 c=$2 text
-  for ((;;)); do
-    text=$(row "$r")
-    text=${text:c-1:12}
-    text=${text%%+( )}
-    [[ -z $text ]] && return
-    keys DC
-    until_true "" "DEL to shorten \"$text\"" field_changed "$r" "$c" "$text"
-  done
-}
-field_changed() {
-  local text
-  text=$(row "$1")
-  text=${text:$2-1:12}
-  [[ ${text%%+( )} != "$3" ]]
-}
-
 scenario_run() {
   new_dir run
   batch HELLO.BAT "rem say hello" "echo off" "echo Hello ｶﾅ 漢字"

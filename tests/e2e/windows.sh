@@ -56,6 +56,8 @@ start_windows() {
   wait_highlight 4 2 "$WINE_TIMEOUT"
 }
 
+pane_dead() { [[ $(pane '#{pane_dead}') == 1 ]]; }
+
 # 25 files: two pages, the second of five. Upper-case names list in host
 # name order; comments count down so that the orders differ.
 twenty_five() {
@@ -87,12 +89,13 @@ scenario_list() {
   wait_page BY_COMMENT 0
   keys Right
   wait_highlight 4 16
-  keys End
-  wait_for "ヘルプ"
+  # End, as xterm sends it: Wine's console knows no other form.
+  type_text $'\e[F'
+  wait_for "Help Message!"
   keys Escape
-  wait_gone "ヘルプ"
+  wait_gone "Help Message!"
   keys Escape
-  until_true "" "the loader to end" [ "$(pane '#{pane_dead}')" = 1 ]
+  until_true "" "the loader to end" pane_dead
   [[ $(pane '#{pane_dead_status}') == 0 ]] || fail "kumo.exe ended with $(pane '#{pane_dead_status}')"
   screen_lacks "ＫＵＭＯ" || fail "the list stays on the console after the quit"
 }
@@ -102,12 +105,11 @@ scenario_run() {
   local out="$LOG/out.txt" wout
   wout=$(win "$out")
   batch GREET.BAT "rem greet through cmd" "@echo off" "echo ran [%1] [%2] [%3]> $wout"
-  batch OTHER.BAT "rem the other one" "echo other"
+  batch AAA.BAT "rem the first one" "echo first"
   start_windows
+  # GREET on the second row: the restart comes back there.
   keys Down
   wait_highlight 5 2
-  keys Up
-  wait_highlight 4 2
   # F11 is SHIFT+RETURN: run with arguments.
   keys F11
   wait_cursor 18 15
@@ -116,8 +118,8 @@ scenario_run() {
   until_true "$WINE_TIMEOUT" "cmd.exe to run GREET.BAT" file_has "$out" "ran"
   [[ $(tr -d '\r' <"$out") == 'ran [alpha] ["two words"] [3]' ]] ||
     fail "GREET.BAT wrote \"$(cat "$out")\""
-  wait_highlight 4 2 "$WINE_TIMEOUT"
-  wait_row 4 "│GREET       ││ greet through cmd"
+  wait_highlight 5 2 "$WINE_TIMEOUT"
+  wait_row 5 "│GREET       ││ greet through cmd"
 }
 
 scenario_files() {
@@ -126,35 +128,43 @@ scenario_files() {
   batch BBB.BAT "rem second" "echo b"
   batch ERRS.BAT "rem levels" "if errorlevel 1 goto one" "if errorlevel 2 goto two" ":one" ":two"
   start_windows
-  # Rename AAA to CCC; a name that exists is never replaced.
+  # Onto a name that is taken: refused, the files stay.
   keys r
-  wait_cursor 18 15
-  keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
-  type_text "BBB.BAT"
+  wait_row 14 "New Name?"
+  wait_cursor 17 15
+  clear_field 15 17
+  type_text BBB.BAT
+  wait_row 15 "BBB.BAT"
   keys Enter
-  sleep 1
-  [[ -f $BAT/AAA.BAT && -f $BAT/BBB.BAT ]] || fail "a rename onto BBB.BAT replaced it"
-  keys Escape
-  wait_highlight 4 2
+  wait_row 14 "Can't Change"
+  keys x
+  wait_gone "Can't Change"
+  [[ -f $BAT/AAA.BAT && $(cat "$BAT/BBB.BAT") == *second* ]] || fail "a rename onto BBB.BAT replaced it"
+  # AAA becomes CCC.
   keys r
-  wait_cursor 18 15
-  keys BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace
-  type_text "CCC.BAT"
+  wait_cursor 17 15
+  clear_field 15 17
+  type_text CCC.BAT
+  wait_row 15 "CCC.BAT"
   keys Enter
   until_true "" "AAA.BAT to become CCC.BAT" [ -f "$BAT/CCC.BAT" ]
   [[ ! -e $BAT/AAA.BAT ]] || fail "AAA.BAT is still there"
-  # Delete BBB (now the first row).
+  # Delete BBB, now on the first row.
   wait_row 4 "│BBB"
+  wait_highlight 4 2
   keys d
-  wait_for "BBB.BAT"
+  wait_row 14 "DELETE FILE OK ? (Y/N)"
   keys y
   until_true "" "BBB.BAT to be deleted" [ ! -e "$BAT/BBB.BAT" ]
   # The errorlevel report of ERRS.BAT: its blocks test the levels upwards.
+  wait_row 4 "│CCC"
   move_to 5
   wait_row 5 "│ERRS"
   keys k
-  wait_for "ERRS.BAT"
-  wait_for "BLOCK"
+  wait_row 1 "ERRS.BAT"
+  wait_row 2 "BLOCK"
+  keys x
+  wait_highlight 5 2
 }
 
 run_scenarios list run files

@@ -19,6 +19,7 @@
 #include "platform/dos_memory_pool.h"
 #include "platform/environment_block.h"
 #include "platform/forwarding_dos_files.h"
+#include "platform/host_services.h"
 #include "platform/posix/buzzer_tone.h"
 #include "platform/posix/dos_name.h"
 #include "platform/posix/host_dos_files.h"
@@ -321,74 +322,7 @@ struct PosixMachine::Parts {
   std::array<std::uint32_t, 256> vectors{};
   SoundChannel sound_channel;  // to the loader's audio device, if there is one
 
-  struct Screen final : TextVram {
-    Parts& p;
-    explicit Screen(Parts& parts) : p(parts) {}
-    void store_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
-      p.planes.store(segment, offset, word);
-    }
-    std::uint16_t load_word(std::uint16_t segment, std::uint16_t offset) const override {
-      return p.planes.load(segment, offset);
-    }
-    std::uint8_t bios_byte(std::uint16_t, std::uint16_t) const override { return 0; }
-    // The host answers the line count the way a CRT BIOS extension does.
-    bool height_changed() override {
-      if (p.pending_lines == 0) return false;
-      p.lines = std::exchange(p.pending_lines, 0);
-      p.too_small = false;
-      p.view.valid = false;
-      return true;
-    }
-    std::uint16_t crt_bios(std::uint16_t ax, std::uint16_t bx) override {
-      if (ax == 0x1800 && bx == 0x5454) return 0x5454;
-      if (ax == 0x1806) return static_cast<std::uint16_t>(0x1800 | p.lines);
-      if ((ax >> 8) == 0x0B) return ax & 0xFF00;
-      return ax;
-    }
-    void cursor_display(bool on) override { p.cursor_visible = on; }
-    void cursor_position(std::uint16_t offset) override { p.cursor_offset = offset; }
-    void cursor_form(CursorForm form) override { p.cursor_form = form; }
-    void console_out(std::uint8_t byte) override {
-      // The terminal has no key line to hide or show.
-      if (p.escapes.feed(byte) == ConsoleCommand::clear_screen) p.planes.clear(false);
-    }
-  };
-
-  struct Keys final : Keyboard {
-    Parts& p;
-    explicit Keys(Parts& parts) : p(parts) {}
-    std::uint16_t bios_wait_key() override {
-      p.present();
-      p.pending.clear();
-      return p.next_key().code;
-    }
-    std::uint16_t bios_poll_key() override {
-      p.present();
-      if (p.queue.empty()) p.pump(0);
-      if (p.queue.empty()) return 0;
-      p.pending.clear();
-      return p.next_key().code;
-    }
-    std::uint8_t bios_shift_state() override {
-      if (p.queue.empty()) p.pump(0);
-      return p.queue.empty() ? 0 : p.queue.front().shift;
-    }
-    void bios_flush() override { console_flush(); }
-    std::uint8_t console_wait_char() override {
-      p.present();
-      while (p.pending.empty()) p.pending = p.next_key().console;
-      const auto c = static_cast<std::uint8_t>(p.pending.front());
-      p.pending.erase(0, 1);
-      return c;
-    }
-    void console_flush() override {
-      p.pending.clear();
-      p.pump(0);
-      p.queue.clear();
-    }
-    std::uint8_t last_key_number() override { return (p.last.code >> 8) & 0x7F; }
-    std::uint8_t last_shift_state() override { return p.last.shift; }
-  };
+  void forget_shown() { view.valid = false; }
 
   struct Sound final : Buzzer {
     Parts& p;
@@ -436,23 +370,6 @@ struct PosixMachine::Parts {
     }
   };
 
-  // f·1-f·10 live in the loader's spare bytes, so they survive the restarts.
-  struct FKeys final : FunctionKeys {
-    Parts& p;
-    explicit FKeys(Parts& parts) : p(parts) {}
-    std::uint8_t* slot(std::uint16_t key) {
-      if (key < 1 || key > 10) return nullptr;
-      if (p.block != nullptr) return p.block + kFunctionKeysAt + (key - 1) * 16u;
-      return p.local_keys[key].data();
-    }
-    void read_definition(std::uint16_t key, std::span<std::uint8_t, 16> out) override {
-      if (auto* s = slot(key)) std::copy_n(s, 16, out.begin());
-    }
-    void set_definition(std::uint16_t key, std::span<const std::uint8_t, 16> in) override {
-      if (auto* s = slot(key)) std::copy(in.begin(), in.end(), s);
-    }
-  };
-
   // Break keys are ordinary keys in raw mode and host file errors simply
   // fail the call: the vectors are kept only so that hooks can be undone.
   struct Hooks final : ConsoleHooks {
@@ -497,13 +414,13 @@ struct PosixMachine::Parts {
     }
   };
 
-  Screen screen{*this};
-  Keys keyboard{*this};
+  HostScreen<Parts> screen{*this};
+  HostKeys<Parts> keyboard{*this};
   Sound sound{*this};
   Files dos_files{*this};
   Env env{*this};
   Loader loader{*this};
-  FKeys fkeys{*this};
+  BlockFunctionKeys<Parts> fkeys{*this};
   Hooks hooks{*this};
   Time clock{*this};
   End end{*this};

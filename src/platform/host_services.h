@@ -1,0 +1,119 @@
+#pragma once
+// What the terminal and console hosts do alike, over the parts of each: the
+// text planes with the line count a CRT BIOS extension answers, the BIOS key
+// queue with the console bytes of the key taken last, and f·1-f·10 in the
+// loader's spare bytes. A host's parts provide the fields and calls named
+// below; the simulated machine has its own, scripted, forms.
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "platform/function_keys.h"
+#include "platform/keyboard.h"
+#include "platform/loader_block_layout.h"
+#include "platform/text_planes.h"
+#include "platform/text_vram.h"
+
+namespace kumo::platform {
+
+// Host: planes, lines, pending_lines, too_small, cursor_visible,
+// cursor_offset, cursor_form, escapes, and forget_shown() (the next frame
+// draws everything).
+template <class Host>
+struct HostScreen final : TextVram {
+  Host& p;
+  explicit HostScreen(Host& host) : p(host) {}
+  void store_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
+    p.planes.store(segment, offset, word);
+  }
+  std::uint16_t load_word(std::uint16_t segment, std::uint16_t offset) const override {
+    return p.planes.load(segment, offset);
+  }
+  std::uint8_t bios_byte(std::uint16_t, std::uint16_t) const override { return 0; }
+  bool height_changed() override {
+    if (p.pending_lines == 0) return false;
+    p.lines = std::exchange(p.pending_lines, 0);
+    p.too_small = false;
+    p.forget_shown();
+    return true;
+  }
+  // The line count, the way a CRT BIOS extension answers it.
+  std::uint16_t crt_bios(std::uint16_t ax, std::uint16_t bx) override {
+    if (ax == 0x1800 && bx == 0x5454) return 0x5454;
+    if (ax == 0x1806) return static_cast<std::uint16_t>(0x1800 | p.lines);
+    if ((ax >> 8) == 0x0B) return ax & 0xFF00;
+    return ax;
+  }
+  void cursor_display(bool on) override { p.cursor_visible = on; }
+  void cursor_position(std::uint16_t offset) override { p.cursor_offset = offset; }
+  void cursor_form(CursorForm form) override { p.cursor_form = form; }
+  void console_out(std::uint8_t byte) override {
+    // A host screen has no key line to hide or show.
+    if (p.escapes.feed(byte) == ConsoleCommand::clear_screen) p.planes.clear(false);
+  }
+};
+
+// Host: queue (of keys with code, shift and console), last, pending (console
+// bytes of the key taken last, not read yet), present() (shows the screen
+// before a wait), pump(timeout) (adds what input has come), next_key()
+// (waits for one and takes it).
+template <class Host>
+struct HostKeys final : Keyboard {
+  Host& p;
+  explicit HostKeys(Host& host) : p(host) {}
+  std::uint16_t bios_wait_key() override {
+    p.present();
+    p.pending.clear();
+    return p.next_key().code;
+  }
+  std::uint16_t bios_poll_key() override {
+    p.present();
+    if (p.queue.empty()) p.pump(0);
+    if (p.queue.empty()) return 0;
+    p.pending.clear();
+    return p.next_key().code;
+  }
+  std::uint8_t bios_shift_state() override {
+    if (p.queue.empty()) p.pump(0);
+    return p.queue.empty() ? 0 : p.queue.front().shift;
+  }
+  void bios_flush() override { console_flush(); }
+  std::uint8_t console_wait_char() override {
+    p.present();
+    while (p.pending.empty()) p.pending = p.next_key().console;
+    const auto c = static_cast<std::uint8_t>(p.pending.front());
+    p.pending.erase(0, 1);
+    return c;
+  }
+  void console_flush() override {
+    p.pending.clear();
+    p.pump(0);
+    p.queue.clear();
+  }
+  std::uint8_t last_key_number() override { return (p.last.code >> 8) & 0x7F; }
+  std::uint8_t last_shift_state() override { return p.last.shift; }
+};
+
+// f·1-f·10 live in the loader's spare bytes, so they survive the restarts;
+// without a loader, in the host's own. Host: block (the loader's, or
+// nullptr), local_keys (11 slots of 16 bytes).
+template <class Host>
+struct BlockFunctionKeys final : FunctionKeys {
+  Host& p;
+  explicit BlockFunctionKeys(Host& host) : p(host) {}
+  std::uint8_t* slot(std::uint16_t key) {
+    if (key < 1 || key > 10) return nullptr;
+    if (p.block != nullptr) return p.block + kFunctionKeysAt + (key - 1) * kFunctionKeyBytes;
+    return p.local_keys[key].data();
+  }
+  void read_definition(std::uint16_t key, std::span<std::uint8_t, 16> out) override {
+    if (auto* s = slot(key)) std::copy_n(s, 16, out.begin());
+  }
+  void set_definition(std::uint16_t key, std::span<const std::uint8_t, 16> in) override {
+    if (auto* s = slot(key)) std::copy(in.begin(), in.end(), s);
+  }
+};
+
+}  // namespace kumo::platform
