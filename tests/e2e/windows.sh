@@ -122,6 +122,26 @@ scenario_run() {
   wait_row 5 "│GREET       ││ greet through cmd"
 }
 
+# GRPH+RETURN (Alt+Enter) runs with a pause: the output stays on the
+# console until a key. CTRL+RETURN (F12) is the direct run: the selector
+# does not come back, and kumo.exe ends with the batch file's status.
+scenario_pause_direct() {
+  new_dir pause
+  batch AAA.BAT "rem shows a line" "@echo off" "echo shown by cmd.exe"
+  batch ZZZ.BAT "rem ends with 3" "@echo off" "exit 3"
+  start_windows
+  keys M-Enter
+  wait_for "shown by cmd.exe" "$WINE_TIMEOUT"
+  keys Enter
+  wait_highlight 4 2 "$WINE_TIMEOUT"
+  keys Down
+  wait_highlight 5 2
+  keys F12
+  until_true "$WINE_TIMEOUT" "kumo.exe to end after the direct run" pane_dead
+  [[ $(pane '#{pane_dead_status}') == 3 ]] ||
+    fail "kumo.exe ended with $(pane '#{pane_dead_status}') after the direct run, not 3"
+}
+
 scenario_files() {
   new_dir files
   batch AAA.BAT "rem first" "echo a"
@@ -167,4 +187,4 @@ scenario_files() {
   wait_highlight 5 2
 }
 
-run_scenarios list run files
+run_scenarios list run pause_direct files
