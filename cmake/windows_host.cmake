@@ -3,7 +3,7 @@
 
 kumo_sources(win32_src platform/win32)
 # In kumo_platform and kumo_sim.
-list(FILTER win32_src EXCLUDE REGEX "/(code_page_win32|sim_host_files)\\.cpp$")
+list(FILTER win32_src EXCLUDE REGEX "/(code_page_win32|wide_text|sim_host_files)\\.cpp$")
 add_library(kumo_win32 STATIC ${win32_src})
 target_link_libraries(kumo_win32 PUBLIC kumo_platform PRIVATE kumo_warnings)
 

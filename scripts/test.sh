@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything in build/ (warnings as errors) and runs every test, then
-# builds the selector and its tests for Windows in build-win/ and runs them
+# builds the Windows host (kumo.exe, kumo-selector.exe) and its tests in build-win/ and runs them
 # under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
