@@ -142,6 +142,23 @@ scenario_pause_direct() {
     fail "kumo.exe ended with $(pane '#{pane_dead_status}') after the direct run, not 3"
 }
 
+# H hands over the empty tail: cmd.exe interactive, and the list again
+# after its exit.
+scenario_shell() {
+  new_dir shell
+  batch ONE.BAT "rem one" "echo 1"
+  start_windows
+  keys h
+  wait_gone "ＫＵＭＯ" "$WINE_TIMEOUT"
+  wait_for ">" "$WINE_TIMEOUT"
+  type_text "echo from the prompt"
+  keys Enter
+  wait_for "from the prompt"
+  type_text "exit"
+  keys Enter
+  wait_highlight 4 2 "$WINE_TIMEOUT"
+}
+
 scenario_files() {
   new_dir files
   batch AAA.BAT "rem first" "echo a"
@@ -187,4 +204,4 @@ scenario_files() {
   wait_highlight 5 2
 }
 
-run_scenarios list run pause_direct files
+run_scenarios list run pause_direct shell files
