@@ -69,6 +69,21 @@ tm() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 # The DOS form of a host path on drive C:, which the loader maps to /.
 dos() { local p=$1; printf 'C:%s' "${p//\//\\}"; }
 
+# use_wine: for the scripts that run Wine; they are skipped where it is
+# missing. The run gets a prefix of its own (or KUMO_E2E_WINEPREFIX's), whose
+# server lingers after cmd ends and is ours to stop.
+use_wine() {
+  if ! command -v wine >/dev/null 2>&1; then
+    echo "SKIP: wine is not installed"
+    exit "$E2E_SKIP"
+  fi
+  # Wine's first start in a new prefix takes half a minute or more.
+  WINE_TIMEOUT=${KUMO_E2E_WINE_TIMEOUT:-240}
+  export WINEPREFIX=${KUMO_E2E_WINEPREFIX:-$E2E_ROOT/wine}
+  export WINEDEBUG=-all
+  E2E_EXTRA_CLEANUP+=('command -v wineserver >/dev/null && wineserver -k 2>/dev/null')
+}
+
 # ---- recording programs ------------------------------------------------------
 
 # Each appends one line "NAME [arg] [arg]..." to $E2E_LOG/calls.

@@ -9,16 +9,7 @@
 E2E_PROGRAMS="kumo.exe kumo-selector.exe"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@" || exit 1
 
-if ! command -v wine >/dev/null 2>&1; then
-  echo "SKIP: wine is not installed"
-  exit "$E2E_SKIP"
-fi
-
-# Wine's first start in a new prefix takes half a minute or more.
-WINE_TIMEOUT=${KUMO_E2E_WINE_TIMEOUT:-240}
-export WINEPREFIX=${KUMO_E2E_WINEPREFIX:-$E2E_ROOT/wine}
-export WINEDEBUG=-all
-E2E_EXTRA_CLEANUP+=('command -v wineserver >/dev/null && wineserver -k 2>/dev/null')
+use_wine
 
 # Wine's console draws reverse cells as swapped colours, not as SGR 7: the
 # bar is the first cell with a background colour other than black.
@@ -132,6 +123,8 @@ scenario_pause_direct() {
   start_windows
   keys M-Enter
   wait_for "shown by cmd.exe" "$WINE_TIMEOUT"
+  # The key is for cmd's pause, once it asks.
+  wait_for "Press any key"
   keys Enter
   wait_highlight 4 2 "$WINE_TIMEOUT"
   keys Down

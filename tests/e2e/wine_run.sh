@@ -5,16 +5,7 @@
 # arguments, and the selector back afterwards. Skipped where Wine is missing.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@" || exit 1
 
-if ! command -v wine >/dev/null 2>&1; then
-  echo "SKIP: wine is not installed"
-  exit "$E2E_SKIP"
-fi
-
-# Wine's first start in a new prefix takes half a minute or more.
-WINE_TIMEOUT=${KUMO_E2E_WINE_TIMEOUT:-240}
-export WINEPREFIX=${KUMO_E2E_WINEPREFIX:-$E2E_ROOT/wine}
-# The prefix's wineserver lingers after cmd ends; it is ours to stop.
-E2E_EXTRA_CLEANUP+=('command -v wineserver >/dev/null && wineserver -k 2>/dev/null')
+use_wine
 
 scenario_wine() {
   new_dir wine
