@@ -38,11 +38,12 @@ win() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
 # The loader on the scratch directory's bat/, with Windows' own COMSPEC and
 # TMP; what the POSIX runs give the selector is not for this one.
+# start_windows [-e VAR=VALUE]...
 start_windows() {
   e2e_server
   tm kill-session -t "$E2E_PANE" 2>/dev/null
   tm new-session -d -s "$E2E_PANE" -x 80 -y 25 -c "$DIR" -e "WINEPREFIX=$WINEPREFIX" \
-    -e "WINEDEBUG=-all" -e "TMP=$(win "$WORK")" -- wine "$E2E_BIN/kumo.exe" "$(win "$BAT")" ||
+    -e "WINEDEBUG=-all" -e "TMP=$(win "$WORK")" "$@" -- wine "$E2E_BIN/kumo.exe" "$(win "$BAT")" ||
     fail "tmux could not start the session"
   wait_highlight 4 2 "$WINE_TIMEOUT"
 }
@@ -152,6 +153,24 @@ scenario_shell() {
   wait_highlight 4 2 "$WINE_TIMEOUT"
 }
 
+# N makes the new file from the template and hands it to EDITOR, here a
+# batch file that adds a line; the list then shows the new file.
+scenario_create() {
+  new_dir create
+  batch AAA.BAT "rem first" "echo a"
+  printf '@echo off\r\necho echo edited>> %%1\r\n' >"$DIR/edit.bat"
+  start_windows -e "EDITOR=$(win "$DIR/edit.bat")"
+  keys n
+  wait_row 14 "Creat New! What's Name?"
+  wait_cursor 17 15
+  clear_field 15 17
+  type_text NEWONE.BAT
+  wait_row 15 "NEWONE.BAT"
+  keys Enter
+  until_true "$WINE_TIMEOUT" "the editor to change NEWONE.BAT" file_has "$BAT/NEWONE.BAT" "echo edited"
+  wait_row 5 "│NEWONE" "$WINE_TIMEOUT"
+}
+
 scenario_files() {
   new_dir files
   batch AAA.BAT "rem first" "echo a"
@@ -197,4 +216,4 @@ scenario_files() {
   wait_highlight 5 2
 }
 
-run_scenarios list run pause_direct shell files
+run_scenarios list run pause_direct shell create files

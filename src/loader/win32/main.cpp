@@ -16,6 +16,7 @@
 #include "loader/win32/loader_mapping.h"
 #include "platform/loader_block_layout.h"
 #include "platform/win32/dos_path.h"
+#include "platform/win32/host_words.h"
 #include "platform/win32/loader_protocol.h"
 #include "platform/win32/wide_text.h"
 
@@ -215,7 +216,8 @@ int main() {
     if (block.status() != kumo::platform::kStatusHandedOver) return static_cast<int>(ended.code);
 
     const auto handed = kumo::loader::read_command_line(block.view());
-    const auto line = handed ? kumo::platform::win32::wide_of(handed->line) : std::nullopt;
+    // The selector's DOS paths as paths Windows opens; the rest as written.
+    const auto line = handed ? kumo::platform::win32::host_line(handed->line) : std::nullopt;
     if (!handed || !line) {
       std::fprintf(stderr, "kumo: the selector handed over a command tail of unknown form\n");
       wait_key();

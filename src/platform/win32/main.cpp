@@ -10,7 +10,7 @@
 #include "core/entry.h"
 #include "platform/dos_types.h"
 #include "platform/win32/direct_run.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/host_words.h"
 #include "platform/win32/win32_dos_files.h"
 #include "platform/win32/win32_machine.h"
 
@@ -19,11 +19,11 @@ namespace {
 namespace win32 = kumo::platform::win32;
 
 // The direct run of the DOS layer: the arguments come as the selector gave
-// them, in Shift_JIS.
+// them, in Shift_JIS, its DOS paths among them.
 std::uint16_t direct_run(const std::wstring& program, const std::vector<std::string>& arguments) {
   std::vector<std::wstring> words;
   for (const auto& argument : arguments) {
-    const auto word = win32::wide_of(argument);
+    const auto word = win32::host_word(argument);
     if (!word) return kumo::dos::kFileNotFound;
     words.push_back(*word);
   }
