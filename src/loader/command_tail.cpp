@@ -22,7 +22,8 @@ std::optional<HandedLine> read_command_line(std::span<const std::uint8_t> block)
     return std::nullopt;
   }
   text.erase(0, 3);
-  if (text.find_first_not_of(" \t") == std::string::npos) return std::nullopt;
+  // Blanks only: no command, as command_words sees it.
+  if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
   return HandedLine{false, std::move(text)};
 }
 

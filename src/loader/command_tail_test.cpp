@@ -32,6 +32,8 @@ TEST(LoaderCommandTail, ReadsWhatTheSelectorWrites) {
       {"no CR within the tail", "\x7c/C " + std::string(126, 'a'), std::nullopt},
       {"not /C", "\x7cvz\r", std::nullopt},
       {"only blanks", "\x7c/C    \r", std::nullopt},
+      // Only blanks part words, as the selector's own reading has it.
+      {"a tab", "\x7c/C \t\r", HandedCommand{false, {"\t"}}},
       {"a length byte of another form", "\x05/C vz\r", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -51,7 +53,7 @@ TEST(LoaderCommandTail, TheLineStaysAsTheSelectorWroteIt) {
   const auto shell = read_command_line(block_with_tail(std::string("\x00\r", 2)));
   ASSERT_TRUE(shell);
   EXPECT_TRUE(shell->shell);
-  EXPECT_FALSE(read_command_line(block_with_tail("\x7c/C  \t \r")));
+  EXPECT_FALSE(read_command_line(block_with_tail("\x7c/C    \r")));
 }
 
 TEST(LoaderCommandTail, ShortBlockGivesNothing) {
