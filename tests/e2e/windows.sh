@@ -124,9 +124,18 @@ scenario_pause_direct() {
   start_windows
   keys M-Enter
   wait_for "shown by cmd.exe" "$WINE_TIMEOUT"
-  # The key is for cmd's pause, once it asks.
-  wait_for "Press any key"
-  keys Enter
+  # The key is for cmd's pause, once it asks. Wine reads Alt+Enter from a
+  # terminal as ESC and CR, and now and then hands the pause that CR too:
+  # then the pause is over before it could be seen.
+  local i
+  for ((i = 0; i < 60; i++)); do
+    if screen_has "Press any key"; then
+      keys Enter
+      break
+    fi
+    screen_has "ＫＵＭＯ" && break
+    sleep 0.05
+  done
   wait_highlight 4 2 "$WINE_TIMEOUT"
   keys Down
   wait_highlight 5 2
