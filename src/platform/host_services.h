@@ -1,18 +1,21 @@
 #pragma once
 // What the terminal and console hosts do alike, over the parts of each: the
 // text planes with the line count a CRT BIOS extension answers, the BIOS key
-// queue with the console bytes of the key taken last, and f·1-f·10 in the
-// loader's spare bytes. A host's parts provide the fields and calls named
-// below; the simulated machine has its own, scripted, forms.
+// queue with the console bytes of the key taken last, f·1-f·10 in the
+// loader's spare bytes, the environment block and the loader's block. A
+// host's parts provide the fields and calls named below; the simulated
+// machine has its own, scripted, forms.
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
 
+#include "platform/environment.h"
 #include "platform/function_keys.h"
 #include "platform/keyboard.h"
 #include "platform/loader_block_layout.h"
+#include "platform/loader_link.h"
 #include "platform/text_planes.h"
 #include "platform/text_vram.h"
 
@@ -113,6 +116,25 @@ struct BlockFunctionKeys final : FunctionKeys {
   }
   void set_definition(std::uint16_t key, std::span<const std::uint8_t, 16> in) override {
     if (auto* s = slot(key)) std::copy(in.begin(), in.end(), s);
+  }
+};
+
+// The environment block the host built at its start. Host: env_bytes.
+template <class Host>
+struct HostEnvironment final : Environment {
+  Host& p;
+  explicit HostEnvironment(Host& host) : p(host) {}
+  std::span<const std::uint8_t> block() const override { return p.env_bytes; }
+};
+
+// The loader's block the host mapped, if any. Host: block.
+template <class Host>
+struct BlockLoaderLink final : LoaderLink {
+  Host& p;
+  explicit BlockLoaderLink(Host& host) : p(host) {}
+  std::span<std::uint8_t> parent_block() override {
+    if (p.block == nullptr) return {};
+    return {p.block, kLoaderBlockBytes};
   }
 };
 

@@ -66,25 +66,6 @@ ChildEnd run_child(const ChildStart& start) {
   return {true, code};
 }
 
-std::wstring quoted(const std::wstring& word) {
-  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
-  // Backslashes double only before a quote, as CommandLineToArgvW reads them.
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  out += L'"';
-  return out;
-}
-
 std::string error_text(DWORD error) {
   char* text = nullptr;
   const DWORD n = FormatMessageA(

@@ -23,9 +23,6 @@ struct ChildEnd {
 
 ChildEnd run_child(const ChildStart& start);
 
-// A word of a command line as CreateProcessW and cmd read it back.
-std::wstring quoted(const std::wstring& word);
-
 // The system's text for a Win32 error, in one line.
 std::string error_text(DWORD error);
 

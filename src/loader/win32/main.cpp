@@ -15,6 +15,7 @@
 #include "loader/win32/child_process.h"
 #include "loader/win32/loader_mapping.h"
 #include "platform/loader_block_layout.h"
+#include "platform/win32/argument_quoting.h"
 #include "platform/win32/dos_path.h"
 #include "platform/win32/host_words.h"
 #include "platform/win32/loader_protocol.h"
@@ -199,7 +200,7 @@ int main() {
     return 1;
   }
   const win32::ChildStart selector{
-      .command_line = win32::quoted(own_directory() + L"\\kumo-selector.exe"),
+      .command_line = kumo::platform::win32::quoted_word(own_directory() + L"\\kumo-selector.exe"),
       .environment = selector_environment(directory, block.handle()),
       .inherit = {block.handle()}};
 
@@ -225,11 +226,12 @@ int main() {
     }
     std::wstring comspec = variable(L"COMSPEC");
     if (comspec.empty()) comspec = L"cmd.exe";
-    const win32::ChildStart command{.command_line = handed->shell
-                                                        ? win32::quoted(comspec)
-                                                        : win32::quoted(comspec) + L" /C " + *line,
-                                    .environment = {},
-                                    .inherit = {}};
+    const win32::ChildStart command{
+        .command_line = handed->shell
+                            ? kumo::platform::win32::quoted_word(comspec)
+                            : kumo::platform::win32::quoted_word(comspec) + L" /C " + *line,
+        .environment = {},
+        .inherit = {}};
     const auto ran = win32::run_child(command);
     modes.restore();
     if (!ran.started) {

@@ -355,21 +355,6 @@ struct PosixMachine::Parts {
     }
   };
 
-  struct Env final : Environment {
-    Parts& p;
-    explicit Env(Parts& parts) : p(parts) {}
-    std::span<const std::uint8_t> block() const override { return p.env_bytes; }
-  };
-
-  struct Loader final : LoaderLink {
-    Parts& p;
-    explicit Loader(Parts& parts) : p(parts) {}
-    std::span<std::uint8_t> parent_block() override {
-      if (p.block == nullptr) return {};
-      return {p.block, kLoaderBlockBytes};
-    }
-  };
-
   // Break keys are ordinary keys in raw mode and host file errors simply
   // fail the call: the vectors are kept only so that hooks can be undone.
   struct Hooks final : ConsoleHooks {
@@ -418,8 +403,8 @@ struct PosixMachine::Parts {
   HostKeys<Parts> keyboard{*this};
   Sound sound{*this};
   Files dos_files{*this};
-  Env env{*this};
-  Loader loader{*this};
+  HostEnvironment<Parts> env{*this};
+  BlockLoaderLink<Parts> loader{*this};
   BlockFunctionKeys<Parts> fkeys{*this};
   Hooks hooks{*this};
   Time clock{*this};

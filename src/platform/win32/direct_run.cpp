@@ -2,55 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/win32/argument_quoting.h"
+#include "platform/win32/dos_error.h"
 #include "platform/win32/loader_protocol.h"
 
 namespace kumo::platform::win32 {
 
 namespace {
-
-void append_quoted(std::wstring& out, std::wstring_view word) {
-  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) {
-    out += word;
-    return;
-  }
-  // Backslashes count only before a quote: there they are doubled, and one
-  // more escapes the quote itself.
-  out += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"')
-      out.append(backslashes * 2 + 1, L'\\');
-    else
-      out.append(backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  out += L'"';
-}
-
-std::uint16_t dos_error_of(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return 2;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
-      return 3;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return 8;
-    case ERROR_BAD_EXE_FORMAT:
-    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
-      return 11;
-    default:
-      return 5;
-  }
-}
 
 // The program decides what Ctrl-C and Ctrl+Break do; the selector stays
 // to hand its status on.

@@ -31,6 +31,9 @@ std::uint16_t dos_error_of(unsigned long win32_error) {
       return dos::kNotEnoughMemory;
     case ERROR_NOT_SAME_DEVICE:
       return 17;
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+      return 11;  // invalid format: a program that cannot run here
     case ERROR_NO_MORE_FILES:
       return dos::kNoMoreFiles;
     case ERROR_FILE_EXISTS:

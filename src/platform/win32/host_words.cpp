@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "platform/win32/argument_quoting.h"
 #include "platform/win32/dos_path.h"
 #include "platform/win32/wide_text.h"
 
@@ -69,10 +70,8 @@ std::optional<std::wstring> host_line(std::string_view line) {
     const auto plain = wide_of(text);
     if (plain && *host == *plain) {
       out += *spelled;
-    } else if (host->find_first_of(L" \t") != std::wstring::npos) {
-      out += L'"' + *host + L'"';
     } else {
-      out += *host;
+      append_quoted(out, *host);
     }
   }
   return out;

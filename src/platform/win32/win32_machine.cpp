@@ -394,21 +394,6 @@ struct Win32Machine::Parts {
     }
   };
 
-  struct Env final : Environment {
-    Parts& p;
-    explicit Env(Parts& parts) : p(parts) {}
-    std::span<const std::uint8_t> block() const override { return p.env_bytes; }
-  };
-
-  struct Loader final : LoaderLink {
-    Parts& p;
-    explicit Loader(Parts& parts) : p(parts) {}
-    std::span<std::uint8_t> parent_block() override {
-      if (p.block == nullptr) return {};
-      return {p.block, kLoaderBlockBytes};
-    }
-  };
-
   // Break keys are ordinary keys while the selector has the console (see
   // break_keys), so the vectors are kept only so that hooks can be undone.
   // The critical-error handler that answers fail is the system's error
@@ -462,8 +447,8 @@ struct Win32Machine::Parts {
   HostKeys<Parts> keyboard{*this};
   Sound sound{*this};
   Files dos_files{*this};
-  Env env{*this};
-  Loader loader{*this};
+  HostEnvironment<Parts> env{*this};
+  BlockLoaderLink<Parts> loader{*this};
   BlockFunctionKeys<Parts> fkeys{*this};
   Hooks hooks{*this};
   Time clock{*this};
