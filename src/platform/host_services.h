@@ -1,17 +1,22 @@
 #pragma once
-// What the terminal and console hosts do alike, over the parts of each: the
-// text planes with the line count a CRT BIOS extension answers, the BIOS key
-// queue with the console bytes of the key taken last, f·1-f·10 in the
-// loader's spare bytes, the environment block and the loader's block. A
-// host's parts provide the fields and calls named below; the simulated
-// machine has its own, scripted, forms.
+// What the terminal and console hosts do alike, over the state of each (a
+// HostState with the host's own calls): the text planes with the line count
+// a CRT BIOS extension answers, the BIOS key queue with the console bytes of
+// the key taken last, the buzzer's lengths, f·1-f·10 in the loader's spare
+// bytes, the environment block, the loader's block and the end. A host
+// provides the fields and calls named below; the simulated machine has its
+// own, scripted, forms.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <thread>
 #include <utility>
 
+#include "platform/buzzer.h"
+#include "platform/buzzer_length.h"
 #include "platform/crt_bios.h"
 #include "platform/environment.h"
 #include "platform/function_keys.h"
@@ -20,6 +25,7 @@
 #include "platform/loader_link.h"
 #include "platform/pc98_keyboard.h"
 #include "platform/pointer.h"
+#include "platform/process.h"
 #include "platform/text_planes.h"
 #include "platform/text_vram.h"
 
@@ -27,14 +33,15 @@ namespace kumo::platform {
 
 // Host: planes, lines, pending_lines, too_small, cursor_visible,
 // cursor_offset, cursor_form, escapes, forget_shown() (the next frame
-// draws everything), and for the screen the commands wrote to: keyboard
-// (its HostKeys), present(), show_commands_screen() (that screen in place
-// of this one; false when there is none) and show_own_screen() (this one
-// again, nothing on it known).
+// draws everything), and for the screen the commands wrote to: present(),
+// show_commands_screen() (that screen in place of this one; false when
+// there is none) and show_own_screen() (this one again, nothing on it
+// known). The keyboard is the host's, whose key ends that view.
 template <class Host>
 struct HostScreen final : TextVram {
   Host& p;
-  explicit HostScreen(Host& host) : p(host) {}
+  Keyboard& keyboard;
+  HostScreen(Host& host, Keyboard& keys) : p(host), keyboard(keys) {}
   void store_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
     p.planes.store(segment, offset, word);
   }
@@ -63,7 +70,7 @@ struct HostScreen final : TextVram {
     if (!p.show_commands_screen()) return;
     // The key that ends the view is the view's alone, as in Midnight
     // Commander: it does nothing else.
-    (void)p.keyboard.bios_wait_key();
+    (void)keyboard.bios_wait_key();
     p.show_own_screen();
     p.present();
   }
@@ -157,6 +164,22 @@ struct HostKeys final : Keyboard {
   }
 };
 
+// Host: present() and play(loop_count, until) (starts the sound, which
+// ends by `until`).
+template <class Host>
+struct HostBuzzer final : Buzzer {
+  Host& p;
+  explicit HostBuzzer(Host& host) : p(host) {}
+  void sound(std::uint16_t loop_count) override {
+    p.present();
+    // The sound keeps its length and nothing else runs meanwhile: the time
+    // the host takes to start it is part of the length, never added to it.
+    const auto until = std::chrono::steady_clock::now() + buzzer_length(loop_count);
+    p.play(loop_count, until);
+    std::this_thread::sleep_until(until);
+  }
+};
+
 // f·1-f·10 live in the loader's spare bytes, so they survive the restarts;
 // without a loader, in the host's own. Host: block (the loader's, or
 // nullptr), local_keys (11 slots of 16 bytes).
@@ -193,6 +216,19 @@ struct BlockLoaderLink final : LoaderLink {
   std::span<std::uint8_t> parent_block() override {
     if (p.block == nullptr) return {};
     return {p.block, kLoaderBlockBytes};
+  }
+};
+
+// Host: present(), leave() (the terminal or console back as the user had
+// it) and exit_process(status).
+template <class Host>
+struct HostEnd final : Process {
+  Host& p;
+  explicit HostEnd(Host& host) : p(host) {}
+  [[noreturn]] void end(int status) override {
+    p.present();
+    p.leave();
+    p.exit_process(status);
   }
 };
 

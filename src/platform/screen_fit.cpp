@@ -8,4 +8,9 @@ std::string too_small_message(std::string_view window, int columns, int lines) {
          " columns and " + std::to_string(kMinimumLines) + " lines";
 }
 
+std::string size_message(std::string_view window, int columns, int lines, int screen_lines) {
+  if (window_holds(columns, lines, screen_lines)) return {};
+  return too_small_message(window, columns, lines);
+}
+
 }  // namespace kumo::platform

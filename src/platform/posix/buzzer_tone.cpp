@@ -13,10 +13,6 @@ constexpr std::int16_t kToneLevel = 6000;  // well below full scale: a square wa
 
 }  // namespace
 
-std::chrono::microseconds buzzer_length(std::uint16_t loop_count) {
-  return std::chrono::microseconds(loop_count * kBeepMicroseconds / kBeepLoops);
-}
-
 std::size_t tone_samples(int rate, std::uint16_t loop_count) {
   if (rate <= 0) return 0;
   const std::uint64_t per_second = kBeepLoops * 1000000 / kBeepMicroseconds;

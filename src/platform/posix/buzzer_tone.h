@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/buzzer_length.h"
+
 namespace kumo::platform::posix {
 
-// How long a buzzer loop count sounds: 40960 iterations (the beep) are
-// 100 ms, so 5376 (the click) are 13.125 ms.
-std::chrono::microseconds buzzer_length(std::uint16_t loop_count);
+// What the loader waits for a sound, as the selector does.
+using platform::buzzer_length;
 
 // Loop counts above it are beeps: what the terminal bell stands in for.
 inline constexpr std::uint16_t kBeepThreshold = 0x8000;

@@ -12,12 +12,6 @@ constexpr std::uint16_t kBeep = 40960;
 constexpr std::uint16_t kClick = 5376;
 constexpr double kRatio = 40960.0 / 5376.0;
 
-TEST(BuzzerToneTest, LengthsFollowTheLoopCounts) {
-  EXPECT_EQ(buzzer_length(kBeep), std::chrono::milliseconds(100));
-  EXPECT_EQ(buzzer_length(kClick), std::chrono::microseconds(13125));
-  EXPECT_EQ(buzzer_length(0), std::chrono::microseconds(0));
-}
-
 TEST(BuzzerToneTest, ToneHasItsLengthAndPitchAtEveryRate) {
   for (const int rate : {8000, 11025, 22050, 44100, 48000, 96000}) {
     for (const std::uint16_t count : {kBeep, kClick, std::uint16_t{0xFFFF}}) {

@@ -1,29 +1,16 @@
 #pragma once
-// The selector's machine on a POSIX terminal: the planes shown through the
-// renderer, keys through the decoder, DOS files over host directories, the
-// loader's block and sound channel asked for over the link it passed.
+// The selector's machine on a POSIX terminal: the terminal host
+// (terminal_host.h) with the services every host shares.
 
 #include <memory>
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/posix/posix_options.h"
 
 namespace kumo::platform::posix {
 
-struct PosixOptions {
-  std::string link_fd;       // the loader's link variable, as given
-  std::string key_protocol;  // "kitty", "modify-other-keys", "legacy"
-  std::string drives;        // "C=/;D=/data": the loader's drive map
-  bool mouse = true;         // false: no mouse reports (the loader's --no-mouse)
-  int in = 0, out = 1;
-  bool colours = true;     // false: the terminal's own colours (NO_COLOR)
-  std::string terminal{};  // TERM
-  // The loader's private work directory for the session, DOS form; empty: none.
-  std::string work_directory{};
-};
-
-// The options from the environment the loader set.
-PosixOptions options_from_environment();
+struct TerminalMachine;
 
 class PosixMachine {
  public:
@@ -37,11 +24,8 @@ class PosixMachine {
   bool start(std::string& message);
   Machine& machine();
 
-  struct Parts;
-
  private:
-  static bool take_over(Parts& p, std::string& message);
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<TerminalMachine> machine_;
 };
 
 }  // namespace kumo::platform::posix

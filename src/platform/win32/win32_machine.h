@@ -1,7 +1,6 @@
 #pragma once
-// The selector's machine in a Windows console: the planes shown in a screen
-// buffer of its own, keys from ReadConsoleInputW, the loader's block through
-// the file mapping it passed.
+// The selector's machine in a Windows console: the console host
+// (console_host.h) with the services every host shares.
 
 #include <memory>
 #include <string>
@@ -9,6 +8,8 @@
 #include "platform/machine.h"
 
 namespace kumo::platform::win32 {
+
+struct ConsoleMachine;
 
 class Win32Machine {
  public:
@@ -25,11 +26,8 @@ class Win32Machine {
   bool start(std::string& message);
   Machine& machine();
 
-  struct Parts;
-
  private:
-  static bool take_over(Parts& p, std::string& message);
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<ConsoleMachine> machine_;
 };
 
 }  // namespace kumo::platform::win32
