@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cell_glyph.h"
@@ -49,5 +50,11 @@ struct HostState {
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
 };
+
+// Input as the host reads it. Keys and clicks that come while the screen
+// cannot be seen would act blind: they are dropped.
+inline void queue_input(HostState& p, HostInput input) {
+  if (!p.too_small) p.queue.push_back(std::move(input));
+}
 
 }  // namespace kumo::platform

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/environment_block.h"
+#include "platform/host_present.h"
 #include "platform/posix/dos_environment.h"
 #include "platform/posix/dos_name.h"
 #include "platform/posix/loader_descriptors.h"
@@ -23,8 +24,6 @@ extern char** environ;
 namespace kumo::platform::posix {
 
 namespace {
-
-constexpr std::string_view kWindow = "terminal";
 
 DriveMap parse_drives(const std::string& text) {
   DriveMap map;
@@ -155,17 +154,25 @@ void TerminalHost::build_environment() {
 // ---- presenting the planes ----
 
 void TerminalHost::present() {
-  // What changes while the normal screen shows is drawn when the
-  // selector's comes back.
-  if (!term.active || term.normal_screen) return;
-  if (take_redraw_request()) {
-    view.valid = false;
-    write_all(term, "\x1b[?1049h\x1b[?25l");
-    const TerminalSize size = terminal_size(term);
-    const std::string message = follow_window(*this, kWindow, size.columns, size.lines);
-    if (too_small) write_all(term, "\x1b[0m\x1b[H\x1b[2J" + message);
-  }
-  if (too_small) return;
+  present_screen(*this);
+}
+
+bool TerminalHost::screen_shows() const {
+  return term.active && !term.normal_screen;
+}
+
+std::optional<TerminalSize> TerminalHost::window_changed() {
+  if (!take_redraw_request()) return std::nullopt;
+  view.valid = false;
+  write_all(term, "\x1b[?1049h\x1b[?25l");
+  return terminal_size(term);
+}
+
+void TerminalHost::show_size_message(const std::string& message) {
+  write_all(term, "\x1b[0m\x1b[H\x1b[2J" + message);
+}
+
+bool TerminalHost::draw() {
   Frame frame;
   frame.lines = static_cast<std::uint16_t>(lines);
   const int base = 0;
@@ -179,9 +186,9 @@ void TerminalHost::present() {
   frame.cursor_form = cursor_form;
   frame.colours = colours;
   const std::string bytes = render(view, frame, decoder);
-  if (bytes.empty()) return;
+  if (bytes.empty()) return false;
   write_all(term, bytes);
-  settling.drawn = true;
+  return true;
 }
 
 void TerminalHost::forget_shown() {
@@ -230,14 +237,12 @@ void TerminalHost::pump(int timeout_ms) {
 }
 
 void TerminalHost::take(const std::vector<KeyEvent>& events) {
-  // Keys typed while the screen cannot be seen would act blind.
-  if (too_small) return;
   for (const auto& e : events) {
     if (e.kind == KeyEvent::Kind::key) {
-      queue.push_back(
-          {.key = {.code = e.code, .shift = e.shift, .console = e.console}, .pointer = {}});
+      queue_input(*this,
+                  {.key = {.code = e.code, .shift = e.shift, .console = e.console}, .pointer = {}});
     } else if (e.kind == KeyEvent::Kind::pointer) {
-      queue.push_back({.key = {}, .pointer = e.pointer});
+      queue_input(*this, {.key = {}, .pointer = e.pointer});
     }
   }
 }

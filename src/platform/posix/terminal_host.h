@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host_state.h"
@@ -21,6 +23,8 @@
 namespace kumo::platform::posix {
 
 struct TerminalHost : HostState {
+  static constexpr std::string_view kWindow = "terminal";
+
   explicit TerminalHost(const PosixOptions& options);
   ~TerminalHost();
   TerminalHost(const TerminalHost&) = delete;
@@ -29,8 +33,13 @@ struct TerminalHost : HostState {
   // The terminal for the selector; false with the reason when it is none,
   // cannot place text or is too small.
   bool take_over(std::string& message);
-  // Draws what changed since the last frame, or the size message.
+  // Draws what changed since the last frame, or the size message
+  // (host_present.h, with the four calls after it).
   void present();
+  bool screen_shows() const;
+  std::optional<TerminalSize> window_changed();
+  void show_size_message(const std::string& message);
+  bool draw();
   // Reads what the terminal has within timeout_ms (-1: until something comes).
   void pump(int timeout_ms);
   void sleep_until_next_second();

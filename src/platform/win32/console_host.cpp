@@ -11,6 +11,7 @@
 
 #include "platform/buzzer_length.h"
 #include "platform/environment_block.h"
+#include "platform/host_present.h"
 #include "platform/loader_block_layout.h"
 #include "platform/screen_fit.h"
 #include "platform/short_names.h"
@@ -26,7 +27,6 @@ namespace kumo::platform::win32 {
 
 namespace {
 
-constexpr std::string_view kWindow = "console window";
 constexpr DWORD kToneHz = 2000;  // about the PC-98 buzzer's pitch
 
 DWORD parent_process_id() {
@@ -256,19 +256,28 @@ void ConsoleHost::exit_process(int status) {
 // ---- presenting the planes ----
 
 void ConsoleHost::present() {
-  // What changes while the user's buffer shows is drawn when the
-  // selector's comes back.
-  if (!screen_out.active()) return;
-  if (std::exchange(redraw, false)) {
-    const WindowSize size = screen_out.fit_window();
-    const std::string message = follow_window(*this, kWindow, size.columns, size.lines);
-    if (too_small) screen_out.show_message(message);
-  }
-  if (too_small) return;
+  present_screen(*this);
+}
+
+bool ConsoleHost::screen_shows() const {
+  return screen_out.active();
+}
+
+std::optional<WindowSize> ConsoleHost::window_changed() {
+  if (!std::exchange(redraw, false)) return std::nullopt;
+  return screen_out.fit_window();
+}
+
+void ConsoleHost::show_size_message(const std::string& message) {
+  screen_out.show_message(message);
+}
+
+bool ConsoleHost::draw() {
   const auto cells = console_cells(planes[0], planes[1], lines, decoder);
-  if (screen_out.show(cells, lines)) settling.drawn = true;
+  const bool drawn = screen_out.show(cells, lines);
   const int row = std::clamp(cursor_offset / kRowBytes, 0, std::max(lines - 1, 0));
   screen_out.show_cursor(cursor_visible, row, cursor_offset % kRowBytes / 2, cursor_form);
+  return drawn;
 }
 
 void ConsoleHost::forget_shown() {
@@ -303,12 +312,11 @@ void ConsoleHost::read_input() {
       const ConsoleMouseEvent mouse_event = mouse_event_of(record.Event.MouseEvent);
       const auto pointer =
           pointer_event(mouse_event, std::exchange(buttons_held, mouse_event.buttons), steady_ms());
-      if (pointer && !too_small) queue.push_back({.key = {}, .pointer = pointer});
+      if (pointer) queue_input(*this, {.key = {}, .pointer = pointer});
     }
-    // Keys typed while the screen cannot be seen would act blind.
-    if (record.EventType != KEY_EVENT || too_small) continue;
+    if (record.EventType != KEY_EVENT) continue;
     for (KeyStroke& stroke : key_strokes(key_event_of(record.Event.KeyEvent))) {
-      queue.push_back({.key = std::move(stroke), .pointer = {}});
+      queue_input(*this, {.key = std::move(stroke), .pointer = {}});
     }
   }
   // A resize is shown now, not after the next key.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dos_files.h"
 #include "platform/host_state.h"
@@ -17,6 +18,8 @@
 namespace kumo::platform::win32 {
 
 struct ConsoleHost : HostState {
+  static constexpr std::string_view kWindow = "console window";
+
   // files: the DOS layer over Win32 files.
   explicit ConsoleHost(DosFiles& host_files);
   ~ConsoleHost();
@@ -26,8 +29,13 @@ struct ConsoleHost : HostState {
   // The console for the selector; false with the reason when there is none
   // or its window is too small.
   bool take_over(std::string& message);
-  // Draws what changed since the last frame, or the size message.
+  // Draws what changed since the last frame, or the size message
+  // (host_present.h, with the four calls after it).
   void present();
+  bool screen_shows() const;
+  std::optional<WindowSize> window_changed();
+  void show_size_message(const std::string& message);
+  bool draw();
   // Reads what the console has within timeout_ms (-1: until a key comes).
   void pump(int timeout_ms);
   void sleep_until_next_second();
