@@ -47,13 +47,12 @@ bool fit_first_screen(Host& p, std::string_view window, int columns, int lines,
 // instead (the message returned; empty when the screen shows), and the
 // whole screen comes back once it is large enough again. Another height the
 // screen can take waits in pending_lines: the selector lays its list out
-// again at its next look, as a start at that height would.
+// again at its next look, as a start at that height would. A window too small
+// for any screen drops a height that waits, which it could no longer show.
 template <class Host>
 std::string follow_window(Host& p, std::string_view window, int columns, int lines) {
-  if (window_holds(columns, lines, kMinimumLines)) {
-    const int fits = screen_lines_for(lines);
-    p.pending_lines = fits != p.lines ? fits : 0;
-  }
+  const int fits = screen_lines_for(lines);
+  p.pending_lines = window_holds(columns, lines, kMinimumLines) && fits != p.lines ? fits : 0;
   std::string message = size_message(window, columns, lines, p.lines);
   p.too_small = !message.empty();
   return message;

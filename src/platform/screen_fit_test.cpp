@@ -64,6 +64,15 @@ TEST(ScreenFit, AResizeKeepsTheScreensLinesUntilTheSelectorTakesTheNewHeight) {
       // Back to the height the screen has: nothing is laid out again.
       {"back before the selector looked", {.lines = 25, .pending_lines = 30}, 80, 25, 0, false},
       {"large enough again", {.lines = 25, .too_small = true}, 80, 25, 0, false},
+      // Grown, then shrunk below the least before the selector looked: the
+      // taller screen would be drawn into the small window.
+      {"too small before the selector looked", {.lines = 25, .pending_lines = 30}, 80, 19, 0, true},
+      {"too narrow before the selector looked",
+       {.lines = 25, .pending_lines = 30},
+       79,
+       30,
+       0,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
