@@ -15,6 +15,8 @@ std::chrono::microseconds buzzer_length(std::uint16_t loop_count);
 
 // Loop counts above it are beeps: what the terminal bell stands in for.
 inline constexpr std::uint16_t kBeepThreshold = 0x8000;
+// The beep's: what a terminal that sounds its bell plays for it.
+inline constexpr std::uint16_t kBeepLoops = 40960;
 
 // The samples of that length at `rate` samples a second, rounded.
 std::size_t tone_samples(int rate, std::uint16_t loop_count);

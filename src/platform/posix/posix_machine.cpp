@@ -115,6 +115,7 @@ PosixOptions options_from_environment() {
   o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
   o.drives = getenv_or(kDrivesVariable);
   o.mouse = getenv_or(kMouseVariable) != "off";
+  o.window = getenv_or(kWindowVariable) == "on";
   o.work_directory = getenv_or(kWorkDirectoryVariable);
   // https://no-color.org: set to anything but the empty string.
   o.colours = getenv_or("NO_COLOR").empty();
@@ -329,12 +330,13 @@ struct PosixMachine::Parts {
       p.present();
       // The tone from the loader's audio device, which it opens at the first
       // request, after the first frame; without one the bell for the beep,
-      // and the click stays silent. Both keep their lengths, 40960 : 5376,
-      // and nothing else runs meanwhile: the wait for the loader's answer is
-      // part of the length, never added to it.
+      // and the click stays silent but in kumo-window. Both keep their
+      // lengths, 40960 : 5376, and nothing else runs meanwhile: the wait for
+      // the loader's answer is part of the length, never added to it.
       const auto until = std::chrono::steady_clock::now() + buzzer_length(loop_count);
       const auto answer = p.sound_channel.ask(loop_count, until);
-      if (selector_rings_bell(answer, loop_count) && p.term.active) write_all(p.term, "\a");
+      const std::string bytes = terminal_sound(answer, loop_count, p.options.window);
+      if (!bytes.empty() && p.term.active) write_all(p.term, bytes);
       std::this_thread::sleep_until(until);
     }
   };
