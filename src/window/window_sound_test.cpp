@@ -1,10 +1,13 @@
 #include "window_sound.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -106,6 +109,36 @@ TEST(WindowSound, TheDeviceRestsAfterAWhileWithoutASoundAndOpensAgain) {
   EXPECT_EQ(device.closed, 2);
 }
 
+// Another terminal drops the click's escape whole: libvterm, as xterm and
+// tmux, shows the text around it and nothing of it, and rings no bell.
+TEST(WindowSound, APlainTerminalShowsNothingOfTheClicksEscape) {
+  VTerm* vt = vterm_new(2, 20);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  int bells = 0;
+  static const VTermScreenCallbacks kCallbacks{nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               nullptr,
+                                               [](void* user) {
+                                                 ++*static_cast<int*>(user);
+                                                 return 1;
+                                               },
+                                               nullptr,
+                                               nullptr,
+                                               nullptr};
+  vterm_screen_set_callbacks(screen, &kCallbacks, &bells);
+  vterm_screen_reset(screen, 1);
+  const std::string bytes = "A" + platform::posix::window_tone_sequence(kClickLoops) + "B";
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  char text[64] = {};
+  const std::size_t length =
+      vterm_screen_get_text(screen, text, sizeof text, VTermRect{0, 1, 0, 20});
+  EXPECT_EQ(std::string(text, length), "AB");
+  EXPECT_EQ(bells, 0);
+  vterm_free(vt);
+}
+
 // The window's own device, on SDL's disk driver: each sound once, at the
 // buzzer's length and pitch.
 TEST(WindowSound, TheDiskDriverRecordsTheBeepAndTheClickOnce) {
@@ -134,6 +167,42 @@ TEST(WindowSound, TheDiskDriverRecordsTheBeepAndTheClickOnce) {
   ::unsetenv("SDL_DISKAUDIOFILE");
   const std::vector<RecordedTone> tones = record_tones(file);
   std::remove(file.c_str());
+  ASSERT_EQ(tones.size(), 2u);
+  expect_buzzer_tone(tones[0], platform::posix::kBeepLoops);
+  expect_buzzer_tone(tones[1], kClickLoops);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// kumo-window on examples/, headless, on the disk driver: the selector's
+// ready beep and the click of a RIGHT (the bar to the comment window) each
+// sound once, from the window's device, as the buzzer's tones.
+TEST(WindowSound, TheSelectorsBeepAndClickSoundOnceInTheWindow) {
+  if (kSanitized) GTEST_SKIP() << "the test hook's fixed wait is too short under the sanitizers";
+  if (!platform::posix::audio_built_in()) GTEST_SKIP() << "built without SDL2";
+  const char* bin = std::getenv("KUMO_BIN_DIR");
+  const std::filesystem::path window =
+      std::filesystem::path(bin != nullptr ? bin : ".") / "kumo-window";
+  const std::filesystem::path work = std::filesystem::temp_directory_path() /
+                                     ("kumo_window_sound_run_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(work);
+  std::filesystem::copy(std::filesystem::path(KUMO_SOURCE_DIR) / "examples", work / "bat",
+                        std::filesystem::copy_options::recursive);
+  const std::string audio = (work / "audio.raw").string();
+  const std::string command =
+      "cd '" + work.string() +
+      "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio +
+      "' KUMO_WINDOW_TEST_DUMP='" + (work / "frame").string() +
+      "' KUMO_WINDOW_TEST_KEYS='Right,-,Escape' HOME='" + work.string() + "' timeout 60 '" +
+      window.string() + "' bat >/dev/null 2>&1 </dev/null";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  const std::vector<RecordedTone> tones = record_tones(audio);
+  std::filesystem::remove_all(work);
   ASSERT_EQ(tones.size(), 2u);
   expect_buzzer_tone(tones[0], platform::posix::kBeepLoops);
   expect_buzzer_tone(tones[1], kClickLoops);
