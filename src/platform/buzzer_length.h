@@ -7,8 +7,12 @@
 
 namespace kumo::platform {
 
+// The beep's loop count, and the click's.
+inline constexpr std::uint16_t kBeepLoops = 40960;
+inline constexpr std::uint16_t kClickLoops = 5376;
+
 constexpr std::chrono::microseconds buzzer_length(std::uint16_t loop_count) {
-  return std::chrono::microseconds(loop_count * std::uint64_t{100000} / 40960);
+  return std::chrono::microseconds(loop_count * std::uint64_t{100000} / kBeepLoops);
 }
 
 }  // namespace kumo::platform

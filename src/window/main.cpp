@@ -23,9 +23,11 @@
 
 #include "key_bytes.h"
 #include "kitty_keyboard.h"
+#include "loader/posix/window_terminal.h"
 #include "png_writer.h"
 #include "screen_frame.h"
 #include "unifont.h"
+#include "window_sound.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ constexpr const char* kUsage =
     "Runs the loader kumo (beside kumo-window) with KUMO_ARGS in a window of\n"
     "80 x 25 cells of 8 x 16 pixels, each pixel N x N (default 2).\n"
     "  --scale N         the window's scale, 1 to 8\n"
-    "  --visual-bell     flash the screen on the terminal bell\n"
+    "  --visual-bell     flash the screen on the terminal bell instead of the beep\n"
     "  --screenshot FILE where the Print Screen key writes the screen as PNG\n"
     "                    (default kumo-window.png)\n"
     "  --help            show this text\n"
@@ -88,6 +90,7 @@ struct Terminal {
   bool title_changed = true;
   int bell_frames = 0;
   bool visual_bell = false;
+  kumo::window::WindowSound* sound = nullptr;
 };
 
 void write_all(int fd, std::string_view bytes) {
@@ -141,8 +144,16 @@ int on_bell(void* user) {
   if (t.visual_bell) {
     t.bell_frames = 6;
     t.dirty = true;
+  } else {
+    t.sound->bell(kumo::window::WindowSound::Clock::now());
   }
   return 1;
+}
+
+// The click's escape sequence from the selector inside.
+int on_osc(const char* command, size_t length, void* user) {
+  auto& t = *static_cast<Terminal*>(user);
+  return t.sound->osc({command, length}, kumo::window::WindowSound::Clock::now()) ? 1 : 0;
 }
 
 // The kitty keyboard protocol, which libvterm does not know.
@@ -175,6 +186,10 @@ pid_t start_loader(int& master, const Options& options) {
   ::setenv("TERM", "xterm-256color", 1);
   ::unsetenv("COLUMNS");
   ::unsetenv("LINES");
+  // The loader inside leaves the audio device to the window: it tells the
+  // window's pty by this name from a terminal started inside the window.
+  if (const char* pty = ::ttyname(STDIN_FILENO))
+    ::setenv(kumo::loader::kWindowTerminalVariable, pty, 1);
   const std::string loader = loader_path().string();
   std::vector<char*> argv{const_cast<char*>(loader.c_str())};
   for (const auto& arg : options.kumo_args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -234,8 +249,11 @@ int main(int argc, char** argv) {
   SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
   SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
 
+  window::WindowAudio audio;
+  window::WindowSound sound(audio);
   Terminal terminal;
   terminal.visual_bell = options.visual_bell;
+  terminal.sound = &sound;
   const pid_t loader = start_loader(terminal.master, options);
   if (loader < 0) {
     std::fprintf(stderr, "kumo-window: cannot open a pty\n");
@@ -250,7 +268,7 @@ int main(int argc, char** argv) {
   static const VTermScreenCallbacks kScreenCallbacks{
       on_damage, nullptr, on_move_cursor, on_property, on_bell, nullptr, nullptr, nullptr};
   static const VTermParserCallbacks kFallbacks{nullptr, nullptr, nullptr, on_csi,
-                                               nullptr, nullptr, nullptr};
+                                               on_osc,  nullptr, nullptr};
   vterm_screen_set_callbacks(screen, &kScreenCallbacks, &terminal);
   vterm_screen_set_unrecognised_fallbacks(screen, &kFallbacks, &terminal);
   vterm_screen_enable_altscreen(screen, 1);
@@ -323,6 +341,7 @@ int main(int argc, char** argv) {
         terminal.dirty = true;
       }
     }
+    sound.rest(window::WindowSound::Clock::now());
     if (terminal.title_changed) {
       SDL_SetWindowTitle(sdl_window, terminal.title.c_str());
       terminal.title_changed = false;
@@ -369,6 +388,7 @@ int main(int argc, char** argv) {
   }
   const int status = exit_status(raw);
   vterm_free(vt);
+  sound.close();
   ::close(terminal.master);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

@@ -39,6 +39,7 @@
 #include "platform/posix/buzzer_tone.h"
 #include "platform/posix/descriptor_passing.h"
 #include "platform/posix/sound_message.h"
+#include "platform/posix/window_tone.h"
 
 namespace kumo::loader {
 namespace {
@@ -188,6 +189,11 @@ class Session {
   }
 
   pid_t loader() const { return loader_; }
+  // The programs' terminal, as ttyname names it.
+  std::string terminal_name() const {
+    const char* name = ::ptsname(master_);
+    return name != nullptr ? name : "";
+  }
   const termios& found() const { return found_; }
   termios modes() const {
     termios now{};
@@ -1141,6 +1147,77 @@ TEST(LoaderSession, WithoutADeviceEveryStartsBeepIsOneBell) {
     }
     EXPECT_EQ(lost, 0) << "starts without a bell, of " << kStarts;
     EXPECT_EQ(doubled, 0) << "starts with more than one bell, of " << kStarts;
+  }
+}
+
+// In kumo-window, which names its pty in KUMO_WINDOW, the window owns the
+// device: the loader opens none, the selector rings the bell for the beep
+// and sends the window's escape for the click. A variable that names
+// another terminal (inherited by a terminal started inside the window)
+// changes nothing, and no other terminal ever gets the escape.
+TEST(LoaderSession, InKumoWindowTheWindowSoundsTheBellAndTheClick) {
+  if (!sdl_installed()) GTEST_SKIP() << "no SDL2 to play on";
+  const std::string click = platform::posix::window_tone_sequence(5376);
+  struct Case {
+    const char* what;
+    bool own_terminal;   // KUMO_WINDOW names the session's pty; else another
+    const char* driver;  // SDL_AUDIODRIVER
+    std::size_t tones;   // played on the device the loader opened
+    bool escape;         // the click reached the terminal as the window's escape
+    std::ptrdiff_t bells;
+  };
+  const Case cases[] = {
+      {"the window's own pty", true, "disk", 0, true, 1},
+      {"a pty inside the window", false, "disk", 2, false, 0},
+      {"a pty inside the window, no device", false, "nonexistent", 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    PlayedSound played(scratch.root / "audio");
+    ASSERT_TRUE(played.ok());
+    auto environment = environment_for(scratch);
+    std::erase(environment, std::string("SELECTOR_AUDIO=0"));
+    environment.push_back(std::string("SDL_AUDIODRIVER=") + c.driver);
+    environment.push_back("SDL_DISKAUDIOFILE=" + (scratch.root / "audio").string());
+    // Known only once the session's pty is there: the loader waits for the
+    // variable in a file the shell reads.
+    std::optional<Session> s;
+    const fs::path name_file = scratch.root / "pty";
+    write_script(scratch.root / "start",
+                 "#!/bin/sh\nwhile [ ! -s \"$HOME/pty\" ]; do sleep 0.01; done\n"
+                 "KUMO_WINDOW=$(cat \"$HOME/pty\") exec '" +
+                     (bin_dir() / "kumo").string() + "'\n");
+    s.emplace(scratch.root / "start", environment);
+    ASSERT_GT(s->loader(), 0);
+    std::ofstream(name_file) << (c.own_terminal ? s->terminal_name() : "/dev/pts/999999");
+    ASSERT_TRUE(s->wait_output("HELLO")) << s->output();
+    ASSERT_TRUE(s->wait_until([&] {
+      return s->output().find('\a') != std::string::npos || !played.tones().empty();
+    })) << "no ready beep";
+    s->type("\x1b[C");
+    if (c.escape) {
+      EXPECT_TRUE(s->wait_output(click)) << "no click";
+    } else if (c.tones > 0) {
+      EXPECT_TRUE(s->wait_until([&] { return played.tones().size() >= c.tones; })) << "no click";
+    }
+    if (c.own_terminal) {
+      const std::string maps = read_text("/proc/" + std::to_string(s->loader()) + "/maps");
+      EXPECT_NE(maps.find("kumo"), std::string::npos) << maps;
+      for (const char* library : {"libSDL2", "libasound", "libpulse"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " in the loader";
+      }
+    }
+    s->type("q");
+    const auto status = s->wait_loader_end();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << s->output();
+    ASSERT_TRUE(s->wait_output("\x1b[?1049l")) << s->output();
+    const std::string output = s->output();
+    EXPECT_EQ(played.tones().size(), c.tones);
+    EXPECT_EQ(output.find(click) != std::string::npos, c.escape);
+    EXPECT_EQ(output.find("\x1b]9801"), output.find(click)) << "another form of the escape";
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), c.bells);
   }
 }
 

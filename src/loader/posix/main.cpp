@@ -29,6 +29,7 @@
 #include "loader/posix/session_work_directory.h"
 #include "loader/posix/sound_server.h"
 #include "loader/posix/terminal_probe.h"
+#include "loader/posix/window_terminal.h"
 #include "platform/command_tail.h"
 #include "platform/loader_block_layout.h"
 #include "platform/posix/audio.h"
@@ -186,13 +187,19 @@ int main(int argc, char** argv) {
   // The audio device is the loader's: every selector asks it for its
   // sounds, so that no selector start loads an audio library. Without a
   // channel the selector rings the terminal bell; without a device the
-  // loader does.
+  // loader does. In kumo-window the window's: a second device would sound
+  // each beep twice, so the selector rings the bell and sends the click's
+  // escape, which the window sounds.
+  const bool in_window =
+      term.tty() && kumo::loader::in_kumo_window(std::getenv(kumo::loader::kWindowTerminalVariable),
+                                                 ::ttyname(STDIN_FILENO));
+  if (in_window) selector.environment.push_back(std::string(posix::kWindowVariable) + "=on");
   kumo::loader::LoaderAudio audio;
   kumo::loader::SoundServer sound(audio, term);
   std::vector<kumo::loader::Sideline*> command_sidelines;
   std::vector<int> given = {block.fd};
-  if (posix::audio_built_in() && posix::audio_allowed(std::getenv("SELECTOR_AUDIO")) &&
-      sound.make_channel()) {
+  if (!in_window && posix::audio_built_in() &&
+      posix::audio_allowed(std::getenv("SELECTOR_AUDIO")) && sound.make_channel()) {
     given.push_back(sound.selector_end());
     command_sidelines.push_back(&sound);
   }

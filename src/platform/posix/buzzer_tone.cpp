@@ -6,7 +6,6 @@ namespace kumo::platform::posix {
 
 namespace {
 
-constexpr std::uint64_t kBeepLoops = 40960;
 constexpr std::uint64_t kBeepMicroseconds = 100000;
 constexpr std::uint64_t kToneHz = 2000;    // about the PC-98 buzzer's pitch
 constexpr std::int16_t kToneLevel = 6000;  // well below full scale: a square wave is loud
@@ -15,7 +14,7 @@ constexpr std::int16_t kToneLevel = 6000;  // well below full scale: a square wa
 
 std::size_t tone_samples(int rate, std::uint16_t loop_count) {
   if (rate <= 0) return 0;
-  const std::uint64_t per_second = kBeepLoops * 1000000 / kBeepMicroseconds;
+  const std::uint64_t per_second = std::uint64_t{kBeepLoops} * 1000000 / kBeepMicroseconds;
   return static_cast<std::size_t>((static_cast<std::uint64_t>(rate) * loop_count + per_second / 2) /
                                   per_second);
 }

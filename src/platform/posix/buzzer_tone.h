@@ -16,6 +16,8 @@ using platform::buzzer_length;
 
 // Loop counts above it are beeps: what the terminal bell stands in for.
 inline constexpr std::uint16_t kBeepThreshold = 0x8000;
+// The beep's: what a terminal that sounds its bell plays for it.
+using platform::kBeepLoops;
 
 // The samples of that length at `rate` samples a second, rounded.
 std::size_t tone_samples(int rate, std::uint16_t loop_count);

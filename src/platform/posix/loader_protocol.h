@@ -22,6 +22,10 @@ inline constexpr const char* kKeyProtocolVariable = "LOADER_KEY_PROTOCOL";
 inline constexpr const char* kMouseVariable = "LOADER_MOUSE";
 // The loader's drive map, "C=/;D=/data".
 inline constexpr const char* kDrivesVariable = "LOADER_DRIVES";
+// "on" when the terminal is kumo-window's, which owns the audio device: the
+// loader gives no sound channel, the beep is the bell and the click the
+// window's own escape sequence (window_tone.h).
+inline constexpr const char* kWindowVariable = "LOADER_WINDOW";
 
 // The private work directory the loader made for the session, in DOS form:
 // what the selector's TMP then names. Unset when TMP itself serves.

@@ -21,6 +21,7 @@ PosixOptions options_from_environment() {
   o.key_protocol = getenv_or(kKeyProtocolVariable, "legacy");
   o.drives = getenv_or(kDrivesVariable);
   o.mouse = getenv_or(kMouseVariable) != "off";
+  o.window = getenv_or(kWindowVariable) == "on";
   o.work_directory = getenv_or(kWorkDirectoryVariable);
   // https://no-color.org: set to anything but the empty string.
   o.colours = getenv_or("NO_COLOR").empty();

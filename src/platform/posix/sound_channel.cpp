@@ -10,6 +10,7 @@
 
 #include "platform/posix/buzzer_tone.h"
 #include "platform/posix/descriptor_passing.h"
+#include "platform/posix/window_tone.h"
 
 namespace kumo::platform::posix {
 
@@ -21,6 +22,13 @@ int sound_channel_fd(int fd, pid_t loader) {
 
 bool selector_rings_bell(std::optional<SoundAnswer> answer, std::uint16_t loop_count) {
   return answer == SoundAnswer::no_device && loop_count >= kBeepThreshold;
+}
+
+std::string terminal_sound(std::optional<SoundAnswer> answer, std::uint16_t loop_count,
+                           bool window) {
+  if (selector_rings_bell(answer, loop_count)) return "\a";
+  if (window && answer == SoundAnswer::no_device) return window_tone_sequence(loop_count);
+  return {};
 }
 
 SoundChannel::SoundChannel(int fd) : fd_(fd), sender_(static_cast<std::uint32_t>(::getpid())) {}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/posix/sound_message.h"
 
@@ -21,6 +22,12 @@ int sound_channel_fd(int fd, pid_t loader);
 // nothing sounded and nothing will: a request the loader takes, however
 // late, it sounds itself, on its device or its bell.
 bool selector_rings_bell(std::optional<SoundAnswer> answer, std::uint16_t loop_count);
+
+// What the selector writes to its terminal for that sound: the bell where
+// selector_rings_bell says so; in kumo-window (`window`), which sounds it,
+// the click's escape sequence where nothing else sounds it; else nothing.
+std::string terminal_sound(std::optional<SoundAnswer> answer, std::uint16_t loop_count,
+                           bool window);
 
 class SoundChannel {
  public:

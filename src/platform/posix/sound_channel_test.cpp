@@ -128,6 +128,37 @@ TEST(SoundChannelTest, TheSelectorRingsOnlyForABeepNothingSounds) {
   }
 }
 
+// In kumo-window, which owns the device, the loader gives no channel: the
+// beep is the bell and the click the window's escape. Elsewhere the click
+// never reaches the terminal, and in the window nothing doubles what the
+// loader sounded or will sound.
+TEST(SoundChannelTest, OnlyTheWindowGetsTheClickAsItsEscape) {
+  const std::string click = "\x1b]9801;5376\x1b\\";
+  struct Case {
+    std::optional<SoundAnswer> answer;
+    std::uint16_t loop_count;
+    bool window;
+    std::string written;
+  };
+  const Case cases[] = {
+      {SoundAnswer::no_device, 40960, true, "\a"},
+      {SoundAnswer::no_device, 5376, true, click},
+      {SoundAnswer::no_device, 40960, false, "\a"},
+      {SoundAnswer::no_device, 5376, false, ""},
+      {SoundAnswer::played, 5376, false, ""},
+      // A loader outside that still owns a device: it has sounded them.
+      {SoundAnswer::played, 5376, true, ""},
+      {SoundAnswer::rang, 40960, true, ""},
+      // Too late: the loader sounds it when it takes it.
+      {std::nullopt, 5376, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << (c.answer ? int(*c.answer) : 0)
+                                    << ", loop count " << c.loop_count << ", window " << c.window);
+    EXPECT_EQ(terminal_sound(c.answer, c.loop_count, c.window), c.written);
+  }
+}
+
 TEST(SoundChannelTest, WithoutAChannelNoDeviceAtOnce) {
   SoundChannel none;
   EXPECT_FALSE(none.open());

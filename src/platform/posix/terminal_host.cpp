@@ -261,10 +261,11 @@ void TerminalHost::sleep_until_next_second() {
 void TerminalHost::play(std::uint16_t loop_count, std::chrono::steady_clock::time_point until) {
   // The tone from the loader's audio device, which it opens at the first
   // request, after the first frame; without one the bell for the beep, and
-  // the click stays silent. The wait for the loader's answer is part of the
-  // length.
+  // the click stays silent but in kumo-window. The wait for the loader's
+  // answer is part of the length.
   const auto answer = sound_channel.ask(loop_count, until);
-  if (selector_rings_bell(answer, loop_count) && term.active) write_all(term, "\a");
+  const std::string bytes = terminal_sound(answer, loop_count, options.window);
+  if (!bytes.empty() && term.active) write_all(term, bytes);
 }
 
 // ---- the end ----

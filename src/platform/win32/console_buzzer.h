@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/buzzer_length.h"
+
 namespace kumo::platform::win32 {
 
 // The beep's loop count; shorter ones are the click.
-inline constexpr std::uint16_t kBeepLoops = 40960;
+using platform::kBeepLoops;
 
 // Whether a sound of loop_count plays a tone. Where every tone comes out as
 // the terminal's bell (Beep under Wine), the click would ring it at every
