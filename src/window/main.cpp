@@ -25,6 +25,7 @@
 #include "kitty_keyboard.h"
 #include "png_writer.h"
 #include "screen_frame.h"
+#include "test_hook.h"
 #include "unifont.h"
 
 namespace {
@@ -88,6 +89,7 @@ struct Terminal {
   bool title_changed = true;
   int bell_frames = 0;
   bool visual_bell = false;
+  bool blink_on = true;  // the blinking cells' shown half
 };
 
 void write_all(int fd, std::string_view bytes) {
@@ -118,13 +120,11 @@ int on_move_cursor(VTermPos pos, VTermPos, int visible, void* user) {
 
 int on_property(VTermProp prop, VTermValue* value, void* user) {
   auto& t = *static_cast<Terminal*>(user);
+  if (kumo::window::cursor_property(t.cursor, prop, *value)) {
+    t.dirty = true;
+    return 1;
+  }
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      t.cursor.visible = value->boolean != 0;
-      break;
-    case VTERM_PROP_CURSORSHAPE:
-      t.cursor.underline = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE;
-      break;
     case VTERM_PROP_TITLE:
       t.title = value->string != nullptr ? value->string : "";
       t.title_changed = true;
@@ -173,6 +173,9 @@ pid_t start_loader(int& master, const Options& options) {
   const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
   if (child != 0) return child;
   ::setenv("TERM", "xterm-256color", 1);
+  // The selector then sends what only this window draws (the vertical line).
+  ::setenv("TERM_PROGRAM", "kumo-window", 1);
+  ::setenv("TERM_PROGRAM_VERSION", KUMO_VERSION, 1);
   ::unsetenv("COLUMNS");
   ::unsetenv("LINES");
   const std::string loader = loader_path().string();
@@ -256,27 +259,7 @@ int main(int argc, char** argv) {
   vterm_screen_enable_altscreen(screen, 1);
   vterm_screen_reset(screen, 1);
 
-  // Test hooks. KUMO_WINDOW_TEST_DUMP=FILE: a while after the first output
-  // (the selector's clock never lets the screen rest), the frame's colour
-  // numbers (FILE.pixels, 640 x 400 bytes), its text (FILE.txt) and the keys'
-  // protocol (FILE.keys: kitty or legacy), then the window closes as if the
-  // user closed it. With KUMO_WINDOW_TEST_KEYS (SDL key names by commas, "-"
-  // for none) it stays open instead: every 2 s the text goes to FILE.N.txt
-  // before key N is pushed as an SDL event.
-  const char* dump_env = std::getenv("KUMO_WINDOW_TEST_DUMP");
-  const std::string test_dump = dump_env != nullptr ? dump_env : "";
-  const char* keys_env = std::getenv("KUMO_WINDOW_TEST_KEYS");
-  std::vector<std::string> test_keys;
-  if (keys_env != nullptr) {
-    std::string_view rest = keys_env;
-    while (!rest.empty()) {
-      const auto comma = rest.find(',');
-      test_keys.emplace_back(rest.substr(0, comma));
-      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-    }
-  }
-  std::size_t test_step = 0;
-  Uint32 first_output = 0;
+  window::TestHook test_hook = window::test_hook_from_environment();
 
   SDL_StartTextInput();
   pictures::Image frame;
@@ -294,7 +277,6 @@ int main(int argc, char** argv) {
       const ssize_t n = ::read(terminal.master, buffer, sizeof buffer);
       if (n > 0) {
         vterm_input_write(vt, buffer, static_cast<std::size_t>(n));
-        if (first_output == 0) first_output = SDL_GetTicks() | 1;
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else {
@@ -312,7 +294,8 @@ int main(int argc, char** argv) {
           write_all(terminal.master, event.text.text);
       } else if (event.type == SDL_KEYDOWN) {
         if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
-          if (!write_png(frame, options.screenshot))
+          if (!write_png(window::paint_frame(screen, terminal.cursor, *load.font),
+                         options.screenshot))
             std::fprintf(stderr, "kumo-window: cannot write %s\n", options.screenshot.c_str());
           continue;
         }
@@ -327,8 +310,13 @@ int main(int argc, char** argv) {
       SDL_SetWindowTitle(sdl_window, terminal.title.c_str());
       terminal.title_changed = false;
     }
+    const bool blink_on = window::blink_shown(SDL_GetTicks());
+    if (blink_on != terminal.blink_on) {
+      terminal.blink_on = blink_on;
+      terminal.dirty = true;
+    }
     if (terminal.dirty || terminal.bell_frames > 0) {
-      frame = window::paint_frame(screen, terminal.cursor, *load.font);
+      frame = window::paint_frame(screen, terminal.cursor, *load.font, blink_on);
       std::vector<Uint32> argb(frame.pixels.size());
       const bool flash = terminal.bell_frames > 0;
       for (std::size_t i = 0; i < argb.size(); ++i) {
@@ -342,27 +330,11 @@ int main(int argc, char** argv) {
       SDL_RenderPresent(renderer);
       terminal.dirty = false;
     }
-    if (!test_dump.empty() && first_output != 0 && !closing && keys_env == nullptr &&
-        SDL_GetTicks() - first_output > 2000) {
-      std::ofstream(test_dump + ".pixels", std::ios::binary)
-          .write(reinterpret_cast<const char*>(frame.pixels.data()),
-                 static_cast<std::streamsize>(frame.pixels.size()));
-      std::ofstream(test_dump + ".txt") << window::screen_text(screen);
-      std::ofstream(test_dump + ".keys") << (terminal.modes.kitty ? "kitty\n" : "legacy\n");
+    if (window::run_test_hook(test_hook, screen, terminal.cursor, *load.font, terminal.modes.kitty,
+                              SDL_GetTicks()) == window::HookAction::close &&
+        !closing) {
       closing = true;
       ::kill(loader, SIGHUP);
-    }
-    if (!test_dump.empty() && keys_env != nullptr && first_output != 0 &&
-        test_step <= test_keys.size() && SDL_GetTicks() - first_output > 2000 + 2000 * test_step) {
-      std::ofstream(test_dump + "." + std::to_string(test_step) + ".txt")
-          << window::screen_text(screen);
-      if (test_step < test_keys.size() && test_keys[test_step] != "-") {
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDL_GetKeyFromName(test_keys[test_step].c_str());
-        SDL_PushEvent(&key);
-      }
-      ++test_step;
     }
   }
   while (!ended && ::waitpid(loader, &raw, 0) < 0 && errno == EINTR) {

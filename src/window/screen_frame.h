@@ -1,7 +1,8 @@
 #pragma once
 // libvterm's screen as a PC-98 frame: each cell's character through Unifont,
-// its colour among the eight digital ones, reverse and underline, drawn by
-// the pictures' cell painter.
+// its colour among the eight digital ones, reverse, underline, blink and the
+// vertical line (SGR 11, the first alternative font, from the selector in
+// the window), drawn by the pictures' cell painter.
 
 #include <vterm.h>
 
@@ -23,11 +24,23 @@ struct CursorState {
   VTermPos pos{0, 0};
   bool visible = true;
   bool underline = false;  // the underline form, else the block
+  bool blink = true;
 };
 
-// The whole screen at scale 1 (640 x 400).
+// Takes a terminal property that concerns the cursor; false for others.
+bool cursor_property(CursorState& cursor, VTermProp prop, const VTermValue& value);
+
+// Blinking characters and a blinking cursor show in the first half of
+// each period and hide in the second.
+inline constexpr unsigned kBlinkPeriodMs = 1000;
+constexpr bool blink_shown(unsigned ms) {
+  return ms % kBlinkPeriodMs < kBlinkPeriodMs / 2;
+}
+
+// The whole screen at scale 1 (640 x 400); blink_on: the blinking cells'
+// shown half.
 pictures::Image paint_frame(VTermScreen* screen, const CursorState& cursor,
-                            const pictures::Unifont& font);
+                            const pictures::Unifont& font, bool blink_on = true);
 
 // The screen's text, a line a row, trailing blanks dropped.
 std::string screen_text(VTermScreen* screen);

@@ -119,6 +119,9 @@ PosixOptions options_from_environment() {
   // https://no-color.org: set to anything but the empty string.
   o.colours = getenv_or("NO_COLOR").empty();
   o.terminal = getenv_or("TERM");
+  // Set by kumo-window for the loader it starts; a terminal run inside it
+  // (tmux) sets its own.
+  o.in_kumo_window = getenv_or("TERM_PROGRAM") == "kumo-window";
   return o;
 }
 
@@ -130,6 +133,7 @@ struct PosixMachine::Parts {
     term.protocol = protocol_from_name(o.key_protocol);
     term.mouse = o.mouse;
     colours = o.colours;
+    in_kumo_window = o.in_kumo_window;
     for (std::size_t n = 0; n < vectors.size(); ++n) {
       vectors[n] = 0xF800'0000u + static_cast<std::uint32_t>(n);  // the system's own handlers
     }
@@ -216,6 +220,7 @@ struct PosixMachine::Parts {
     frame.cursor_offset = cursor_offset;
     frame.cursor_form = cursor_form;
     frame.colours = colours;
+    frame.in_kumo_window = in_kumo_window;
     const std::string bytes = render(view, frame, decoder);
     if (bytes.empty()) return;
     write_all(term, bytes);
@@ -301,6 +306,7 @@ struct PosixMachine::Parts {
   bool too_small = false;           // the terminal shows the size message, not the screen
   std::uint16_t pending_lines = 0;  // a new height the selector has not taken yet
   bool colours = true;              // false under NO_COLOR
+  bool in_kumo_window = false;
   bool woke_by_clock = false;
   IdleSettling settling;  // .drawn: a present changed the screen since the idle call returned
   std::uint8_t* block = nullptr;

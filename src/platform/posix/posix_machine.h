@@ -16,8 +16,9 @@ struct PosixOptions {
   std::string drives;        // "C=/;D=/data": the loader's drive map
   bool mouse = true;         // false: no mouse reports (the loader's --no-mouse)
   int in = 0, out = 1;
-  bool colours = true;     // false: the terminal's own colours (NO_COLOR)
-  std::string terminal{};  // TERM
+  bool colours = true;          // false: the terminal's own colours (NO_COLOR)
+  std::string terminal{};       // TERM
+  bool in_kumo_window = false;  // TERM_PROGRAM=kumo-window: the window announced itself
   // The loader's private work directory for the session, DOS form; empty: none.
   std::string work_directory{};
 };
