@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "key_bytes.h"
+#include "key_modes.h"
 #include "kitty_keyboard.h"
 #include "png_writer.h"
 #include "screen_frame.h"
@@ -150,6 +151,8 @@ int on_csi(const char* leader, const long args[], int argcount, const char* inte
            void* user) {
   auto& t = *static_cast<Terminal*>(user);
   if (leader == nullptr || (intermed != nullptr && *intermed != 0)) return 0;
+  if (kumo::window::modify_other_keys_sequence(t.modes, leader[0], args, argcount, command))
+    return 1;
   const long first = argcount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
   const kumo::window::KittyAnswer answer =
       kumo::window::kitty_sequence(t.kitty, leader[0], first, command);
@@ -299,6 +302,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kumo-window: cannot write %s\n", options.screenshot.c_str());
           continue;
         }
+        terminal.modes.application_cursor =
+            window::application_cursor_keys(vt, on_output, &terminal);
         const std::string bytes =
             window::key_bytes(event.key.keysym.sym, event.key.keysym.mod, terminal.modes);
         write_all(terminal.master, bytes);
