@@ -1,6 +1,6 @@
 #include "key_modes.h"
 
-#include <string_view>
+#include <string>
 
 namespace kumo::window {
 
@@ -12,16 +12,32 @@ bool modify_other_keys_sequence(KeyModes& modes, char leader, const long args[],
   return true;
 }
 
-bool application_cursor_keys(VTerm* vt, VTermOutputCallback output, void* user) {
+namespace {
+
+// What libvterm writes for ask(vt), kept from the pty.
+template <typename Ask>
+std::string answer_of(VTerm* vt, VTermOutputCallback output, void* user, Ask ask) {
   vterm_output_set_callback(vt, nullptr, nullptr);
-  char stale[64];
-  while (vterm_output_read(vt, stale, sizeof stale) > 0) {
+  char bytes[16];
+  while (vterm_output_read(vt, bytes, sizeof bytes) > 0) {
   }
-  vterm_keyboard_key(vt, VTERM_KEY_UP, VTERM_MOD_NONE);
-  char answer[8];
-  const std::size_t n = vterm_output_read(vt, answer, sizeof answer);
+  ask(vt);
+  const std::size_t n = vterm_output_read(vt, bytes, sizeof bytes);
   vterm_output_set_callback(vt, output, user);
-  return std::string_view(answer, n) == "\x1bOA";
+  return std::string(bytes, n);
+}
+
+}  // namespace
+
+bool application_cursor_keys(VTerm* vt, VTermOutputCallback output, void* user) {
+  return answer_of(vt, output, user, [](VTerm* v) {
+           vterm_keyboard_key(v, VTERM_KEY_UP, VTERM_MOD_NONE);
+         }) == "\x1bOA";
+}
+
+bool bracketed_paste(VTerm* vt, VTermOutputCallback output, void* user) {
+  return answer_of(vt, output, user, [](VTerm* v) { vterm_keyboard_start_paste(v); }) ==
+         "\x1b[200~";
 }
 
 }  // namespace kumo::window

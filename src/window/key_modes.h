@@ -20,4 +20,8 @@ bool modify_other_keys_sequence(KeyModes& modes, char leader, const long args[],
 // to libvterm's buffer, then output and user are the callback again.
 bool application_cursor_keys(VTerm* vt, VTermOutputCallback output, void* user);
 
+// Whether the program asked for bracketed paste (mode 2004): libvterm's own
+// start of a paste, in the same way.
+bool bracketed_paste(VTerm* vt, VTermOutputCallback output, void* user);
+
 }  // namespace kumo::window

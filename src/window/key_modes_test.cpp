@@ -74,5 +74,15 @@ TEST(WindowKeyModes, DecckmIsReadFromLibvtermAndItsOutputGoesOnAsBefore) {
   EXPECT_EQ(terminal.output, "\x1b[0n");
 }
 
+TEST(WindowKeyModes, BracketedPasteIsReadFromLibvterm) {
+  Terminal terminal;
+  EXPECT_FALSE(bracketed_paste(terminal.vt, Terminal::on_output, &terminal));
+  terminal.write("\x1b[?2004h");
+  EXPECT_TRUE(bracketed_paste(terminal.vt, Terminal::on_output, &terminal));
+  terminal.write("\x1b[?2004l");
+  EXPECT_FALSE(bracketed_paste(terminal.vt, Terminal::on_output, &terminal));
+  EXPECT_EQ(terminal.output, "");
+}
+
 }  // namespace
 }  // namespace kumo::window

@@ -26,6 +26,7 @@
 #include "kitty_keyboard.h"
 #include "png_writer.h"
 #include "screen_frame.h"
+#include "selection_input.h"
 #include "test_hook.h"
 #include "unifont.h"
 
@@ -91,6 +92,7 @@ struct Terminal {
   int bell_frames = 0;
   bool visual_bell = false;
   bool blink_on = true;  // the blinking cells' shown half
+  kumo::window::SelectionInput pointer;
 };
 
 void write_all(int fd, std::string_view bytes) {
@@ -126,6 +128,9 @@ int on_property(VTermProp prop, VTermValue* value, void* user) {
     return 1;
   }
   switch (prop) {
+    case VTERM_PROP_MOUSE:
+      t.pointer.program_mouse = value->number != VTERM_PROP_MOUSE_NONE;
+      break;
     case VTERM_PROP_TITLE:
       t.title = value->string != nullptr ? value->string : "";
       t.title_changed = true;
@@ -288,6 +293,14 @@ int main(int argc, char** argv) {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      const window::InputResult input =
+          window::selection_input(terminal.pointer, event, vt, screen);
+      if (input.redraw) terminal.dirty = true;
+      if (!input.paste.empty()) {
+        write_all(terminal.master, window::paste_bytes(input.paste, window::bracketed_paste(
+                                                                        vt, on_output, &terminal)));
+      }
+      if (input.taken) continue;
       if (event.type == SDL_QUIT && !closing) {
         closing = true;
         ::kill(loader, SIGHUP);
@@ -321,7 +334,8 @@ int main(int argc, char** argv) {
       terminal.dirty = true;
     }
     if (terminal.dirty || terminal.bell_frames > 0) {
-      frame = window::paint_frame(screen, terminal.cursor, *load.font, blink_on);
+      frame = window::paint_frame(screen, terminal.cursor, *load.font, blink_on,
+                                  terminal.pointer.selection);
       std::vector<Uint32> argb(frame.pixels.size());
       const bool flash = terminal.bell_frames > 0;
       for (std::size_t i = 0; i < argb.size(); ++i) {

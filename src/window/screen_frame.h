@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cell_painter.h"
+#include "selection.h"
 #include "unifont.h"
 
 namespace kumo::window {
@@ -38,9 +39,14 @@ constexpr bool blink_shown(unsigned ms) {
 }
 
 // The whole screen at scale 1 (640 x 400); blink_on: the blinking cells'
-// shown half.
+// shown half; the selected cells reversed.
 pictures::Image paint_frame(VTermScreen* screen, const CursorState& cursor,
-                            const pictures::Unifont& font, bool blink_on = true);
+                            const pictures::Unifont& font, bool blink_on = true,
+                            const Selection& selection = {});
+
+// The text of the columns [first_column, end_column) of a row, trailing
+// blanks dropped; a character over two cells counts from its left cell.
+std::string row_text(VTermScreen* screen, int row, int first_column, int end_column);
 
 // The screen's text, a line a row, trailing blanks dropped.
 std::string screen_text(VTermScreen* screen);

@@ -82,7 +82,8 @@ int on_property(VTermProp prop, VTermValue* value, void* user) {
 }
 
 // What kumo-window shows of the screen as the selector sends it there.
-pictures::Image window_frame(const pictures::TextScreen& text, bool blink_on) {
+pictures::Image window_frame(const pictures::TextScreen& text, bool blink_on,
+                             const Selection& selection = {}) {
   platform::posix::Frame frame;
   frame.lines = kRows;
   frame.chars = text.chars;
@@ -107,7 +108,7 @@ pictures::Image window_frame(const pictures::TextScreen& text, bool blink_on) {
   vterm_screen_set_callbacks(screen, &callbacks, &cursor);
   vterm_screen_reset(screen, 1);
   vterm_input_write(vt, bytes.data(), bytes.size());
-  pictures::Image image = paint_frame(screen, cursor, *debian_unifont().font, blink_on);
+  pictures::Image image = paint_frame(screen, cursor, *debian_unifont().font, blink_on, selection);
   vterm_free(vt);
   return image;
 }
@@ -151,6 +152,21 @@ TEST(WindowFrame, DrawsEveryAttributeAsThePicturesPaintTheMachine) {
     EXPECT_TRUE(on == expected_shown) << first_difference(on, expected_shown);
     EXPECT_TRUE(off == expected_hidden) << first_difference(off, expected_hidden);
   }
+}
+
+// The selection shows as the cells reversed, from the cell pressed to the
+// cell under the pointer in reading order.
+TEST(WindowFrame, SelectedCellsShowReversed) {
+  if (!debian_unifont().font) GTEST_SKIP() << debian_unifont().error;
+  Selection selection = press({3, 12});
+  drag(selection, {2, 70});
+  pictures::TextScreen expected = screen_of(false);
+  for (int i = 2 * kColumns + 70; i <= 3 * kColumns + 12; ++i)
+    expected.attrs[static_cast<std::size_t>(i)] ^= 0x04;
+  const pictures::Image painted = pictures::paint_screen(
+      expected, platform::CellDecoder{}, *debian_unifont().font, 1, pictures::LineForm::left_edge);
+  const pictures::Image shown = window_frame(screen_of(false), true, selection);
+  EXPECT_TRUE(shown == painted) << first_difference(shown, painted);
 }
 
 }  // namespace
