@@ -27,6 +27,7 @@
 #include "png_writer.h"
 #include "screen_frame.h"
 #include "selection_input.h"
+#include "session_end.h"
 #include "test_hook.h"
 #include "unifont.h"
 
@@ -268,16 +269,20 @@ int main(int argc, char** argv) {
   vterm_screen_reset(screen, 1);
 
   window::TestHook test_hook = window::test_hook_from_environment();
+  window::note_loader(test_hook, loader);
 
   SDL_StartTextInput();
   pictures::Image frame;
   int raw = 0;
   bool ended = false;
   bool closing = false;
+  Uint32 closed_at = 0;
   while (!ended) {
     // A program the loader left behind may hold the pty open: the loader's
     // end is the window's.
     ended = ::waitpid(loader, &raw, WNOHANG) == loader;
+    // A loader that outlives its hang-up a while is killed.
+    if (closing && SDL_GetTicks() - closed_at > 3000) ::kill(-loader, SIGKILL);
     pollfd in{terminal.master, POLLIN, 0};
     const int ready = ::poll(&in, 1, 10);
     if (ready > 0) {
@@ -303,7 +308,8 @@ int main(int argc, char** argv) {
       if (input.taken) continue;
       if (event.type == SDL_QUIT && !closing) {
         closing = true;
-        ::kill(loader, SIGHUP);
+        closed_at = SDL_GetTicks();
+        window::hang_up(loader, terminal.master);
       } else if (event.type == SDL_TEXTINPUT) {
         // CTRL and ALT keys are sent from their key events.
         if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0)
@@ -353,11 +359,14 @@ int main(int argc, char** argv) {
                               SDL_GetTicks()) == window::HookAction::close &&
         !closing) {
       closing = true;
-      ::kill(loader, SIGHUP);
+      closed_at = SDL_GetTicks();
+      window::hang_up(loader, terminal.master);
     }
   }
   while (!ended && ::waitpid(loader, &raw, 0) < 0 && errno == EINTR) {
   }
+  // What the loader left on the pty ends with it.
+  window::end_session(loader, 1000);
   const int status = exit_status(raw);
   vterm_free(vt);
   ::close(terminal.master);

@@ -30,6 +30,10 @@ TestHook test_hook_from_environment() {
   return hook;
 }
 
+void note_loader(const TestHook& hook, int pid) {
+  if (!hook.dump.empty()) std::ofstream(hook.dump + ".pid") << pid << "\n";
+}
+
 HookAction run_test_hook(TestHook& hook, VTermScreen* screen, const CursorState& cursor,
                          const pictures::Unifont& font, bool kitty, Uint32 now) {
   if (hook.dump.empty() || hook.next >= hook.steps.size()) return HookAction::none;

@@ -51,6 +51,9 @@ inline constexpr Uint32 kSettleMs = 300;
 // What the window does after a look at its screen.
 enum class HookAction : std::uint8_t { none, close };
 
+// FILE.pid: the loader's process id, which is its session's too.
+void note_loader(const TestHook& hook, int pid);
+
 // Takes the next step when its time has come. The frame dumped is painted
 // steady, the blinking cells and cursor shown.
 HookAction run_test_hook(TestHook& hook, VTermScreen* screen, const CursorState& cursor,

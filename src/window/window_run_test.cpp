@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "scenes.h"
 #include "screen_frame.h"
 #include "screen_image.h"
+#include "session_end.h"
 #include "unifont.h"
 
 namespace kumo::window {
@@ -35,6 +37,7 @@ struct WindowRun {
   std::string pixels;
   std::string text;
   std::string keys;
+  pid_t session = 0;  // the loader's
 };
 
 // kumo-window on a copy of examples/ through the test hook's steps
@@ -60,6 +63,7 @@ WindowRun run_window(const fs::path& work, const std::string& steps,
   run.pixels = read_file(dump.string() + ".pixels");
   run.text = read_file(dump.string() + ".txt");
   run.keys = read_file(dump.string() + ".keys");
+  run.session = static_cast<pid_t>(std::atoi(read_file(dump.string() + ".pid").c_str()));
   return run;
 }
 
@@ -140,6 +144,51 @@ TEST(WindowRun, RunsACommandInTheWindowAndEndsWithTheLoader) {
   EXPECT_EQ(step_text(work, 3).find("said by the command"), std::string::npos)
       << step_text(work, 3);
   fs::remove_all(work);
+}
+
+// Closed as its close button closes it, the window ends the loader, the
+// selector, a command that ignores its hang-up, and anything else on its
+// pty before it ends itself.
+TEST(WindowRun, ClosingTheWindowLeavesNothingRunning) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+  SDL_Quit();
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* command;  // COMSPEC's script; empty: the default
+  };
+  const Case cases[] = {
+      {"on the list", "End of List", ""},
+      {"during a command", "BACKUP>Return|said by the command",
+       "#!/bin/sh\necho \"said by the command\"\nsleep 60\n"},
+      {"during a command that ignores the hang-up", "BACKUP>Return|said by the command",
+       "#!/bin/sh\ntrap '' HUP\necho \"said by the command\"\nsleep 60\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path work =
+        fs::temp_directory_path() / ("kumo_window_close_" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    std::string environment;
+    if (*c.command != 0) {
+      const fs::path script = work / "command";
+      std::ofstream(script) << c.command;
+      fs::permissions(script, fs::perms::owner_all);
+      std::string dos = "C:" + script.string();
+      for (char& ch : dos) ch = ch == '/' ? '\\' : ch;
+      environment = "COMSPEC='" + dos + "'";
+    }
+    const WindowRun run = run_window(work, c.steps, environment);
+    ASSERT_GT(run.session, 0) << "no loader; kumo-window's status " << run.status;
+    EXPECT_NE(run.status, 124) << "the window outlived its timeout";
+    const auto left = session_members(run.session);
+    EXPECT_TRUE(left.empty()) << left.size()
+                              << " processes of the loader's session left, the first "
+                              << left.front();
+    for (const pid_t pid : left) ::kill(pid, SIGKILL);
+    fs::remove_all(work);
+  }
 }
 
 }  // namespace
