@@ -2,7 +2,8 @@
 // What kumo-window writes to the pty for a key pressed in the window: the
 // bytes an xterm sends, and with the kitty keyboard protocol on (a program
 // pushed its flags) the kitty forms of the keys that legacy sequences
-// cannot tell apart (SHIFT/CTRL/GRPH with RETURN, ESC, TAB, BS).
+// cannot tell apart (SHIFT/CTRL/GRPH with RETURN, ESC, TAB, BS); with
+// modifyOtherKeys on, xterm's CSI 27 ; m ; code ~ for them.
 
 #include <SDL.h>
 
@@ -12,7 +13,9 @@ namespace kumo::window {
 
 // The keyboard modes that a program on the pty has set.
 struct KeyModes {
-  bool kitty = false;  // CSI > flags u pushed, not popped yet
+  bool kitty = false;               // CSI > flags u pushed, not popped yet
+  int modify_other_keys = 0;        // CSI > 4 ; level m: 0, 1 or 2
+  bool application_cursor = false;  // DECCKM: the cursor keys alone as SS3 A-D
 };
 
 // The bytes of key with the modifiers mod (SDL's KMOD_ bits); empty for a

@@ -22,10 +22,14 @@
 #include <vector>
 
 #include "key_bytes.h"
+#include "key_modes.h"
 #include "kitty_keyboard.h"
 #include "loader/posix/window_terminal.h"
 #include "png_writer.h"
 #include "screen_frame.h"
+#include "selection_input.h"
+#include "session_end.h"
+#include "test_hook.h"
 #include "unifont.h"
 #include "window_sound.h"
 
@@ -91,6 +95,8 @@ struct Terminal {
   int bell_frames = 0;
   bool visual_bell = false;
   kumo::window::WindowSound* sound = nullptr;
+  bool blink_on = true;  // the blinking cells' shown half
+  kumo::window::SelectionInput pointer;
 };
 
 void write_all(int fd, std::string_view bytes) {
@@ -121,12 +127,13 @@ int on_move_cursor(VTermPos pos, VTermPos, int visible, void* user) {
 
 int on_property(VTermProp prop, VTermValue* value, void* user) {
   auto& t = *static_cast<Terminal*>(user);
+  if (kumo::window::cursor_property(t.cursor, prop, *value)) {
+    t.dirty = true;
+    return 1;
+  }
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      t.cursor.visible = value->boolean != 0;
-      break;
-    case VTERM_PROP_CURSORSHAPE:
-      t.cursor.underline = value->number == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+    case VTERM_PROP_MOUSE:
+      t.pointer.program_mouse = value->number != VTERM_PROP_MOUSE_NONE;
       break;
     case VTERM_PROP_TITLE:
       t.title = value->string != nullptr ? value->string : "";
@@ -161,6 +168,8 @@ int on_csi(const char* leader, const long args[], int argcount, const char* inte
            void* user) {
   auto& t = *static_cast<Terminal*>(user);
   if (leader == nullptr || (intermed != nullptr && *intermed != 0)) return 0;
+  if (kumo::window::modify_other_keys_sequence(t.modes, leader[0], args, argcount, command))
+    return 1;
   const long first = argcount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
   const kumo::window::KittyAnswer answer =
       kumo::window::kitty_sequence(t.kitty, leader[0], first, command);
@@ -184,6 +193,9 @@ pid_t start_loader(int& master, const Options& options) {
   const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
   if (child != 0) return child;
   ::setenv("TERM", "xterm-256color", 1);
+  // The selector then sends what only this window draws (the vertical line).
+  ::setenv("TERM_PROGRAM", "kumo-window", 1);
+  ::setenv("TERM_PROGRAM_VERSION", KUMO_VERSION, 1);
   ::unsetenv("COLUMNS");
   ::unsetenv("LINES");
   // The loader inside leaves the audio device to the window: it tells the
@@ -274,37 +286,21 @@ int main(int argc, char** argv) {
   vterm_screen_enable_altscreen(screen, 1);
   vterm_screen_reset(screen, 1);
 
-  // Test hooks. KUMO_WINDOW_TEST_DUMP=FILE: a while after the first output
-  // (the selector's clock never lets the screen rest), the frame's colour
-  // numbers (FILE.pixels, 640 x 400 bytes), its text (FILE.txt) and the keys'
-  // protocol (FILE.keys: kitty or legacy), then the window closes as if the
-  // user closed it. With KUMO_WINDOW_TEST_KEYS (SDL key names by commas, "-"
-  // for none) it stays open instead: every 2 s the text goes to FILE.N.txt
-  // before key N is pushed as an SDL event.
-  const char* dump_env = std::getenv("KUMO_WINDOW_TEST_DUMP");
-  const std::string test_dump = dump_env != nullptr ? dump_env : "";
-  const char* keys_env = std::getenv("KUMO_WINDOW_TEST_KEYS");
-  std::vector<std::string> test_keys;
-  if (keys_env != nullptr) {
-    std::string_view rest = keys_env;
-    while (!rest.empty()) {
-      const auto comma = rest.find(',');
-      test_keys.emplace_back(rest.substr(0, comma));
-      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-    }
-  }
-  std::size_t test_step = 0;
-  Uint32 first_output = 0;
+  window::TestHook test_hook = window::test_hook_from_environment();
+  window::note_loader(test_hook, loader);
 
   SDL_StartTextInput();
   pictures::Image frame;
   int raw = 0;
   bool ended = false;
   bool closing = false;
+  Uint32 closed_at = 0;
   while (!ended) {
     // A program the loader left behind may hold the pty open: the loader's
     // end is the window's.
     ended = ::waitpid(loader, &raw, WNOHANG) == loader;
+    // A loader that outlives its hang-up a while is killed.
+    if (closing && SDL_GetTicks() - closed_at > 3000) ::kill(-loader, SIGKILL);
     pollfd in{terminal.master, POLLIN, 0};
     const int ready = ::poll(&in, 1, 10);
     if (ready > 0) {
@@ -312,7 +308,6 @@ int main(int argc, char** argv) {
       const ssize_t n = ::read(terminal.master, buffer, sizeof buffer);
       if (n > 0) {
         vterm_input_write(vt, buffer, static_cast<std::size_t>(n));
-        if (first_output == 0) first_output = SDL_GetTicks() | 1;
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else {
@@ -321,19 +316,31 @@ int main(int argc, char** argv) {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+      const window::InputResult input =
+          window::selection_input(terminal.pointer, event, vt, screen);
+      if (input.redraw) terminal.dirty = true;
+      if (!input.paste.empty()) {
+        write_all(terminal.master, window::paste_bytes(input.paste, window::bracketed_paste(
+                                                                        vt, on_output, &terminal)));
+      }
+      if (input.taken) continue;
       if (event.type == SDL_QUIT && !closing) {
         closing = true;
-        ::kill(loader, SIGHUP);
+        closed_at = SDL_GetTicks();
+        window::hang_up(loader, terminal.master);
       } else if (event.type == SDL_TEXTINPUT) {
         // CTRL and ALT keys are sent from their key events.
         if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0)
           write_all(terminal.master, event.text.text);
       } else if (event.type == SDL_KEYDOWN) {
         if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
-          if (!write_png(frame, options.screenshot))
+          if (!write_png(window::paint_frame(screen, terminal.cursor, *load.font),
+                         options.screenshot))
             std::fprintf(stderr, "kumo-window: cannot write %s\n", options.screenshot.c_str());
           continue;
         }
+        terminal.modes.application_cursor =
+            window::application_cursor_keys(vt, on_output, &terminal);
         const std::string bytes =
             window::key_bytes(event.key.keysym.sym, event.key.keysym.mod, terminal.modes);
         write_all(terminal.master, bytes);
@@ -346,8 +353,14 @@ int main(int argc, char** argv) {
       SDL_SetWindowTitle(sdl_window, terminal.title.c_str());
       terminal.title_changed = false;
     }
+    const bool blink_on = window::blink_shown(SDL_GetTicks());
+    if (blink_on != terminal.blink_on) {
+      terminal.blink_on = blink_on;
+      terminal.dirty = true;
+    }
     if (terminal.dirty || terminal.bell_frames > 0) {
-      frame = window::paint_frame(screen, terminal.cursor, *load.font);
+      frame = window::paint_frame(screen, terminal.cursor, *load.font, blink_on,
+                                  terminal.pointer.selection);
       std::vector<Uint32> argb(frame.pixels.size());
       const bool flash = terminal.bell_frames > 0;
       for (std::size_t i = 0; i < argb.size(); ++i) {
@@ -361,31 +374,18 @@ int main(int argc, char** argv) {
       SDL_RenderPresent(renderer);
       terminal.dirty = false;
     }
-    if (!test_dump.empty() && first_output != 0 && !closing && keys_env == nullptr &&
-        SDL_GetTicks() - first_output > 2000) {
-      std::ofstream(test_dump + ".pixels", std::ios::binary)
-          .write(reinterpret_cast<const char*>(frame.pixels.data()),
-                 static_cast<std::streamsize>(frame.pixels.size()));
-      std::ofstream(test_dump + ".txt") << window::screen_text(screen);
-      std::ofstream(test_dump + ".keys") << (terminal.modes.kitty ? "kitty\n" : "legacy\n");
+    if (window::run_test_hook(test_hook, screen, terminal.cursor, *load.font, terminal.modes.kitty,
+                              SDL_GetTicks()) == window::HookAction::close &&
+        !closing) {
       closing = true;
-      ::kill(loader, SIGHUP);
-    }
-    if (!test_dump.empty() && keys_env != nullptr && first_output != 0 &&
-        test_step <= test_keys.size() && SDL_GetTicks() - first_output > 2000 + 2000 * test_step) {
-      std::ofstream(test_dump + "." + std::to_string(test_step) + ".txt")
-          << window::screen_text(screen);
-      if (test_step < test_keys.size() && test_keys[test_step] != "-") {
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDL_GetKeyFromName(test_keys[test_step].c_str());
-        SDL_PushEvent(&key);
-      }
-      ++test_step;
+      closed_at = SDL_GetTicks();
+      window::hang_up(loader, terminal.master);
     }
   }
   while (!ended && ::waitpid(loader, &raw, 0) < 0 && errno == EINTR) {
   }
+  // What the loader left on the pty ends with it.
+  window::end_session(loader, 1000);
   const int status = exit_status(raw);
   vterm_free(vt);
   sound.close();

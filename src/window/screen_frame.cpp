@@ -44,8 +44,25 @@ std::uint8_t pc98_colour(const VTermColor& colour, std::uint8_t fallback) {
                                    (colour.rgb.green >= 0x80 ? 4 : 0));
 }
 
+bool cursor_property(CursorState& cursor, VTermProp prop, const VTermValue& value) {
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      cursor.visible = value.boolean != 0;
+      return true;
+    case VTERM_PROP_CURSORBLINK:
+      cursor.blink = value.boolean != 0;
+      return true;
+    case VTERM_PROP_CURSORSHAPE:
+      cursor.underline = value.number == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+      return true;
+    default:
+      return false;
+  }
+}
+
 pictures::Image paint_frame(VTermScreen* screen, const CursorState& cursor,
-                            const pictures::Unifont& font) {
+                            const pictures::Unifont& font, bool blink_on,
+                            const Selection& selection) {
   pictures::Image image = pictures::blank_image(kColumns, kRows, 1);
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
@@ -66,15 +83,18 @@ pictures::Image paint_frame(VTermScreen* screen, const CursorState& cursor,
           look.part = pictures::GlyphPart::right;
         }
       }
-      if (cell.chars[0] > U' ' && cell.chars[0] != kRightHalf) {
+      if (cell.chars[0] > U' ' && cell.chars[0] != kRightHalf && (blink_on || !cell.attrs.blink)) {
         look.glyph = pictures::glyph_for(font, cell.chars[0]);
         if (look.glyph == nullptr) look.glyph = pictures::glyph_for(font, U'\uFFFD');
       }
       look.foreground = pc98_colour(cell.fg, 7);
       look.background = pc98_colour(cell.bg, 0);
-      look.reverse = cell.attrs.reverse != 0;
+      look.reverse = (cell.attrs.reverse != 0) != selected(selection, VTermPos{row, column});
       look.underline = cell.attrs.underline != 0;
-      if (cursor.visible && cursor.pos.row == row && cursor.pos.col == column) {
+      look.vertical_line = cell.attrs.font == 1;
+      look.line_form = pictures::LineForm::left_edge;
+      if (cursor.visible && (blink_on || !cursor.blink) && cursor.pos.row == row &&
+          cursor.pos.col == column) {
         look.cursor =
             cursor.underline ? pictures::CursorShape::underline : pictures::CursorShape::block;
       }
@@ -84,26 +104,28 @@ pictures::Image paint_frame(VTermScreen* screen, const CursorState& cursor,
   return image;
 }
 
+std::string row_text(VTermScreen* screen, int row, int first_column, int end_column) {
+  std::string line;
+  for (int column = first_column; column < end_column; ++column) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+    if (cell.chars[0] == kRightHalf) continue;
+    if (cell.chars[0] == 0) {
+      line += ' ';
+      continue;
+    }
+    for (int i = 0;
+         i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] != kRightHalf; ++i) {
+      append_utf8(line, cell.chars[i]);
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 std::string screen_text(VTermScreen* screen) {
   std::string text;
-  for (int row = 0; row < kRows; ++row) {
-    std::string line;
-    for (int column = 0; column < kColumns; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      if (cell.chars[0] == kRightHalf) continue;
-      if (cell.chars[0] == 0) {
-        line += ' ';
-        continue;
-      }
-      for (int i = 0;
-           i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] != kRightHalf; ++i) {
-        append_utf8(line, cell.chars[i]);
-      }
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += line + "\n";
-  }
+  for (int row = 0; row < kRows; ++row) text += row_text(screen, row, 0, kColumns) + "\n";
   return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,19 +19,11 @@
 #include "scenes.h"
 #include "screen_frame.h"
 #include "screen_image.h"
+#include "session_end.h"
 #include "unifont.h"
 
 namespace kumo::window {
 namespace {
-
-// The test hook dumps the window a fixed while after the first output: under
-// the sanitizers the loader and the selector may not have drawn the list by
-// then.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 namespace fs = std::filesystem;
 
@@ -44,11 +37,14 @@ struct WindowRun {
   std::string pixels;
   std::string text;
   std::string keys;
+  pid_t session = 0;  // the loader's
 };
 
-// kumo-window on a copy of examples/ until its test dump, which closes it.
-WindowRun run_window(const fs::path& work, const std::string& environment = "",
-                     const std::string& options = "") {
+// kumo-window on a copy of examples/ through the test hook's steps
+// (KUMO_WINDOW_TEST_STEPS), each waiting for a text and for the screen to
+// settle, so that slow builds (the sanitizers) take as long as they need.
+WindowRun run_window(const fs::path& work, const std::string& steps,
+                     const std::string& environment = "", const std::string& options = "") {
   const char* bin = std::getenv("KUMO_BIN_DIR");
   const fs::path window = fs::path(bin != nullptr ? bin : ".") / "kumo-window";
   fs::create_directories(work);
@@ -58,26 +54,26 @@ WindowRun run_window(const fs::path& work, const std::string& environment = "",
   const std::string command = "cd '" + work.string() +
                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
                               "KUMO_WINDOW_TEST_DUMP='" +
-                              dump.string() + "' HOME='" + work.string() + "' " + environment +
-                              " timeout 60 '" + window.string() + "' " + options +
-                              " bat >/dev/null 2>&1 </dev/null";
+                              dump.string() + "' KUMO_WINDOW_TEST_STEPS='" + steps + "' HOME='" +
+                              work.string() + "' " + environment + " timeout 120 '" +
+                              window.string() + "' " + options + " bat >/dev/null 2>&1 </dev/null";
   WindowRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.pixels = read_file(dump.string() + ".pixels");
   run.text = read_file(dump.string() + ".txt");
   run.keys = read_file(dump.string() + ".keys");
+  run.session = static_cast<pid_t>(std::atoi(read_file(dump.string() + ".pid").c_str()));
   return run;
 }
 
 TEST(WindowRun, ListsTheBatchFilesAndDrawsThemAsThePicturesDo) {
-  if (kSanitized) GTEST_SKIP() << "the test hook's fixed wait is too short under the sanitizers";
   const fs::path work =
       fs::temp_directory_path() / ("kumo_window_run_" + std::to_string(::getpid()));
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
   SDL_Quit();
-  const WindowRun run = run_window(work);
+  const WindowRun run = run_window(work, "End of List");
   ASSERT_FALSE(run.pixels.empty()) << "no frame; kumo-window's status " << run.status;
   // Closed by the hook as the window's close button does: SIGHUP.
   EXPECT_EQ(run.status, 128 + 1);
@@ -94,8 +90,8 @@ TEST(WindowRun, ListsTheBatchFilesAndDrawsThemAsThePicturesDo) {
   const pictures::Capture shot =
       pictures::capture({"list.png", {}}, fs::path(KUMO_SOURCE_DIR) / "examples");
   ASSERT_TRUE(shot.screen) << shot.error;
-  const pictures::Image picture =
-      pictures::paint_screen(*shot.screen, platform::CellDecoder{}, *font.font);
+  const pictures::Image picture = pictures::paint_screen(
+      *shot.screen, platform::CellDecoder{}, *font.font, 1, pictures::LineForm::left_edge);
   ASSERT_EQ(picture.width * picture.height, static_cast<int>(run.pixels.size()));
   // The first two rows hold the clock and the batch directory, which differ
   // between the machines; every other pixel is the same.
@@ -124,7 +120,6 @@ std::string step_text(const fs::path& work, int step) {
 // the list comes back; ESC quits, and the window ends with the loader's
 // status.
 TEST(WindowRun, RunsACommandInTheWindowAndEndsWithTheLoader) {
-  if (kSanitized) GTEST_SKIP() << "the test hook's fixed wait is too short under the sanitizers";
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
   SDL_Quit();
@@ -132,23 +127,68 @@ TEST(WindowRun, RunsACommandInTheWindowAndEndsWithTheLoader) {
       fs::temp_directory_path() / ("kumo_window_keys_" + std::to_string(::getpid()));
   fs::create_directories(work);
   const fs::path says = work / "says";
-  std::ofstream(says) << "#!/bin/sh\necho \"said by the command\"\nsleep 4\n";
+  std::ofstream(says) << "#!/bin/sh\necho \"said by the command\"\nsleep 1\n";
   fs::permissions(says, fs::perms::owner_all);
   std::string dos = "C:" + says.string();
   for (char& c : dos) c = c == '/' ? '\\' : c;
   // Print Screen first: the screenshot, which the programs never see.
-  const WindowRun run = run_window(
-      work, "COMSPEC='" + dos + "' KUMO_WINDOW_TEST_KEYS='PrintScreen,Return,-,-,-,Escape'",
-      "--screenshot '" + (work / "shot.png").string() + "'");
+  const WindowRun run =
+      run_window(work, "BACKUP>PrintScreen|BACKUP>Return|said by the command|BACKUP>Escape",
+                 "COMSPEC='" + dos + "'", "--screenshot '" + (work / "shot.png").string() + "'");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(read_file(work / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_NE(step_text(work, 1).find("BACKUP"), std::string::npos) << step_text(work, 1);
   EXPECT_NE(step_text(work, 2).find("said by the command"), std::string::npos)
       << step_text(work, 2);
-  EXPECT_NE(step_text(work, 5).find("BACKUP"), std::string::npos) << step_text(work, 5);
-  EXPECT_EQ(step_text(work, 5).find("said by the command"), std::string::npos)
-      << step_text(work, 5);
+  EXPECT_NE(step_text(work, 3).find("BACKUP"), std::string::npos) << step_text(work, 3);
+  EXPECT_EQ(step_text(work, 3).find("said by the command"), std::string::npos)
+      << step_text(work, 3);
   fs::remove_all(work);
+}
+
+// Closed as its close button closes it, the window ends the loader, the
+// selector, a command that ignores its hang-up, and anything else on its
+// pty before it ends itself.
+TEST(WindowRun, ClosingTheWindowLeavesNothingRunning) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
+  SDL_Quit();
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* command;  // COMSPEC's script; empty: the default
+  };
+  const Case cases[] = {
+      {"on the list", "End of List", ""},
+      {"during a command", "BACKUP>Return|said by the command",
+       "#!/bin/sh\necho \"said by the command\"\nsleep 60\n"},
+      {"during a command that ignores the hang-up", "BACKUP>Return|said by the command",
+       "#!/bin/sh\ntrap '' HUP\necho \"said by the command\"\nsleep 60\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path work =
+        fs::temp_directory_path() / ("kumo_window_close_" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    std::string environment;
+    if (*c.command != 0) {
+      const fs::path script = work / "command";
+      std::ofstream(script) << c.command;
+      fs::permissions(script, fs::perms::owner_all);
+      std::string dos = "C:" + script.string();
+      for (char& ch : dos) ch = ch == '/' ? '\\' : ch;
+      environment = "COMSPEC='" + dos + "'";
+    }
+    const WindowRun run = run_window(work, c.steps, environment);
+    ASSERT_GT(run.session, 0) << "no loader; kumo-window's status " << run.status;
+    EXPECT_NE(run.status, 124) << "the window outlived its timeout";
+    const auto left = session_members(run.session);
+    EXPECT_TRUE(left.empty()) << left.size()
+                              << " processes of the loader's session left, the first "
+                              << left.front();
+    for (const pid_t pid : left) ::kill(pid, SIGKILL);
+    fs::remove_all(work);
+  }
 }
 
 }  // namespace

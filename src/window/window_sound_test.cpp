@@ -182,7 +182,6 @@ constexpr bool kSanitized = false;
 // ready beep and the click of a RIGHT (the bar to the comment window) each
 // sound once, from the window's device, as the buzzer's tones.
 TEST(WindowSound, TheSelectorsBeepAndClickSoundOnceInTheWindow) {
-  if (kSanitized) GTEST_SKIP() << "the test hook's fixed wait is too short under the sanitizers";
   if (!platform::posix::audio_built_in()) GTEST_SKIP() << "built without SDL2";
   const char* bin = std::getenv("KUMO_BIN_DIR");
   const std::filesystem::path window =
@@ -197,8 +196,8 @@ TEST(WindowSound, TheSelectorsBeepAndClickSoundOnceInTheWindow) {
       "cd '" + work.string() +
       "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio +
       "' KUMO_WINDOW_TEST_DUMP='" + (work / "frame").string() +
-      "' KUMO_WINDOW_TEST_KEYS='Right,-,Escape' HOME='" + work.string() + "' timeout 60 '" +
-      window.string() + "' bat >/dev/null 2>&1 </dev/null";
+      "' KUMO_WINDOW_TEST_STEPS='End of List>Right|End of List>Escape' HOME='" + work.string() +
+      "' timeout 60 '" + window.string() + "' bat >/dev/null 2>&1 </dev/null";
   const int raw = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
   const std::vector<RecordedTone> tones = record_tones(audio);

@@ -48,9 +48,9 @@ CellPattern glyph_pattern(const CellLook& look) {
 
 CellPattern cell_pattern(const CellLook& look, const Unifont& font) {
   CellPattern pattern = glyph_pattern(look);
-  // Drawn as the terminal renderer draws it, the glyph │ over the cell, so
-  // that the pictures show what a terminal shows.
-  if (look.vertical_line) {
+  if (look.vertical_line && look.line_form == LineForm::left_edge) {
+    for (auto& bits : pattern) bits |= 0x80;
+  } else if (look.vertical_line) {
     if (const GlyphBits* line = glyph_for(font, U'\u2502')) {
       for (int y = 0; y < kCellHeight; ++y) pattern[y] |= narrow_row(*line, y);
     }
@@ -60,7 +60,7 @@ CellPattern cell_pattern(const CellLook& look, const Unifont& font) {
     for (auto& bits : pattern) bits = static_cast<std::uint8_t>(~bits);
   }
   if (look.cursor != CursorShape::none) {
-    const int first = look.cursor == CursorShape::block ? 0 : kCellHeight - 2;
+    const int first = look.cursor == CursorShape::block ? 0 : kCellHeight - 3;
     for (int y = first; y < kCellHeight; ++y) pattern[y] = static_cast<std::uint8_t>(~pattern[y]);
   }
   return pattern;

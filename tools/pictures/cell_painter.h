@@ -38,7 +38,14 @@ enum class GlyphPart : std::uint8_t {
   right,  // its right half
 };
 
+// The insert mode's block over the whole cell, the overwrite mode's bar
+// over its lowest three lines.
 enum class CursorShape : std::uint8_t { none, block, underline };
+
+// How the vertical-line bit is drawn: as a terminal shows it, the glyph │
+// over the cell; or as the PC-98 does, a line down the cell's leftmost
+// pixels.
+enum class LineForm : std::uint8_t { terminal_glyph, left_edge };
 
 // What one cell shows; glyph nullptr is a blank.
 struct CellLook {
@@ -49,6 +56,7 @@ struct CellLook {
   bool reverse = false;
   bool underline = false;
   bool vertical_line = false;  // the PC-98's line at the cell's left edge
+  LineForm line_form = LineForm::terminal_glyph;
   CursorShape cursor = CursorShape::none;
 };
 

@@ -66,12 +66,13 @@ CellLook glyph_look(const TextScreen& screen, const platform::CellDecoder& decod
 }
 
 CellLook cell_look(const TextScreen& screen, const platform::CellDecoder& decoder,
-                   const Unifont& font, int column, int row) {
+                   const Unifont& font, int column, int row, LineForm line_form) {
   const std::uint8_t attr = attr_at(screen, column, row);
   CellLook look;
   if ((attr & kVisible) != 0) {
     look = glyph_look(screen, decoder, font, column, row);
     look.vertical_line = (attr & kVerticalLine) != 0;
+    look.line_form = line_form;
   }
   look.underline = (attr & kUnderline) != 0;
   look.reverse = (attr & kReverse) != 0;
@@ -89,11 +90,12 @@ CellLook cell_look(const TextScreen& screen, const platform::CellDecoder& decode
 }  // namespace
 
 Image paint_screen(const TextScreen& screen, const platform::CellDecoder& decoder,
-                   const Unifont& font, int scale) {
+                   const Unifont& font, int scale, LineForm line_form) {
   Image image = blank_image(kColumns, screen.lines, scale);
   for (int row = 0; row < screen.lines; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      paint_cell(image, column, row, cell_look(screen, decoder, font, column, row), font, scale);
+      paint_cell(image, column, row, cell_look(screen, decoder, font, column, row, line_form), font,
+                 scale);
     }
   }
   return image;

@@ -37,6 +37,7 @@ struct TextScreen {
 // bits 5-7 the colour; blink (bit 1) is drawn steady. Each pixel of the
 // screen becomes a scale x scale block: 640 x 16*lines at scale 1.
 Image paint_screen(const TextScreen& screen, const platform::CellDecoder& decoder,
-                   const Unifont& font, int scale = 1);
+                   const Unifont& font, int scale = 1,
+                   LineForm line_form = LineForm::terminal_glyph);
 
 }  // namespace kumo::pictures

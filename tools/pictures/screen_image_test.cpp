@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "unifont.h"
@@ -118,6 +119,49 @@ TEST(PictureCells, HiddenAndHalvedCellsAreBlank) {
     for (std::size_t i = 0; i < c.codes.size(); ++i) screen.chars[10 + i] = c.codes[i];
     const Image image = paint_screen(screen, decoder, *load.font);
     EXPECT_EQ(image.pixels, std::vector<std::uint8_t>(image.pixels.size(), 0));
+  }
+}
+
+// The cursor forms and the machine's vertical line, row by row of one
+// cell's pattern (bit 7 the leftmost pixel) over the glyph A.
+TEST(PictureCells, CursorFormsAndTheMachinesLineCoverTheirPixels) {
+  const FontLoad& load = debian_unifont();
+  if (!load.font) GTEST_SKIP() << load.error;
+  const GlyphBits& a = load.font->base.at(U'A');
+  struct Case {
+    const char* name;
+    std::optional<platform::CursorForm> cursor;
+    std::uint8_t attr;
+    LineForm line_form;
+    std::uint16_t rows_inverted;  // bit y: row y is the glyph's inverse
+    std::uint8_t lit;             // pixels lit on every row besides the glyph's
+  };
+  const Case cases[] = {
+      {"insert mode's block", platform::CursorForm::block, 0xE1, LineForm::left_edge, 0xFFFF, 0},
+      {"overwrite mode's bar, the lowest three lines", platform::CursorForm::underline, 0xE1,
+       LineForm::left_edge, 0xE000, 0},
+      {"the line at the left edge, over the glyph", std::nullopt, 0xF1, LineForm::left_edge, 0,
+       0x80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextScreen screen;
+    screen.lines = 1;
+    screen.chars.assign(kColumns, 0x0020);
+    screen.attrs.assign(kColumns, 0xE1);
+    screen.chars[3] = 'A';
+    screen.attrs[3] = c.attr;
+    if (c.cursor) screen.cursor = Cursor{3, 0, *c.cursor};
+    const Image image = paint_screen(screen, platform::CellDecoder{}, *load.font, 1, c.line_form);
+    for (int y = 0; y < kCellHeight; ++y) {
+      std::uint8_t expected = static_cast<std::uint8_t>(a.rows[y]) | c.lit;
+      if ((c.rows_inverted >> y & 1) != 0) expected = static_cast<std::uint8_t>(~expected);
+      std::uint8_t row = 0;
+      for (int x = 0; x < kCellWidth; ++x) {
+        if (image.at(3 * kCellWidth + x, y) == 7) row |= static_cast<std::uint8_t>(0x80 >> x);
+      }
+      EXPECT_EQ(row, expected) << "row " << y;
+    }
   }
 }
 

@@ -11,7 +11,7 @@ struct PosixOptions {
   std::string key_protocol;  // "kitty", "modify-other-keys", "legacy"
   std::string drives;        // "C=/;D=/data": the loader's drive map
   bool mouse = true;         // false: no mouse reports (the loader's --no-mouse)
-  bool window = false;       // the terminal is kumo-window's: it sounds the click
+  bool window = false;  // the terminal is kumo-window's: it sounds the click and draws the line bit
   int in = 0, out = 1;
   bool colours = true;     // false: the terminal's own colours (NO_COLOR)
   std::string terminal{};  // TERM

@@ -9,14 +9,17 @@ namespace kumo::platform::posix {
 namespace {
 
 // What a terminal cell is drawn with: the PC-98 colour index (bits 0-2),
-// blink (3), reverse (4), underline (5). A blank without reverse or
-// underline looks the same in every pen, so it takes whatever pen is set.
+// blink (3), reverse (4), underline (5), and in kumo-window the vertical
+// line (7). A blank without reverse, underline or line looks the same in
+// every pen, so it takes whatever pen is set.
 constexpr std::uint8_t kBlink = 0x08;
 constexpr std::uint8_t kReverse = 0x10;
 constexpr std::uint8_t kUnderline = 0x20;
 constexpr std::uint8_t kNoColour = 0x40;  // the terminal's own colours
+constexpr std::uint8_t kVerticalLine = 0x80;
 constexpr std::uint8_t kColourBits = 0x07;
-constexpr int kPens = 128;
+constexpr std::uint8_t kShowsOnBlank = kReverse | kUnderline | kVerticalLine;
+constexpr int kPens = 256;
 constexpr int kAnyPen = 0x100;
 constexpr int kResetPen = 0x101;    // after SGR 0: no reverse, no underline
 constexpr int kUnknownPen = 0x102;  // nothing known: the terminal may show anything
@@ -24,16 +27,17 @@ constexpr int kUnknownPen = 0x102;  // nothing known: the terminal may show anyt
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
 
-std::uint8_t pen_of(std::uint8_t attr) {
+std::uint8_t pen_of(std::uint8_t attr, bool in_kumo_window) {
   std::uint8_t pen = static_cast<std::uint8_t>(attr >> 5);
   if ((attr & 0x02) != 0) pen |= kBlink;
   if ((attr & 0x04) != 0) pen |= kReverse;
   if ((attr & 0x08) != 0) pen |= kUnderline;
+  if ((attr & 0x10) != 0 && in_kumo_window) pen |= kVerticalLine;
   return pen;
 }
 
 bool blank_safe(int pen) {
-  return pen == kResetPen || (pen < kPens && (pen & (kReverse | kUnderline)) == 0);
+  return pen == kResetPen || (pen < kPens && (pen & kShowsOnBlank) == 0);
 }
 
 std::string sgr_of(int pen) {
@@ -47,6 +51,7 @@ std::string sgr_of(int pen) {
   if ((pen & kUnderline) != 0) sgr += ";4";
   if ((pen & kBlink) != 0) sgr += ";5";
   if ((pen & kReverse) != 0) sgr += ";7";
+  if ((pen & kVerticalLine) != 0) sgr += ";11";
   sgr += 'm';
   return sgr;
 }
@@ -75,9 +80,9 @@ Unit make_unit(const Frame& frame, std::string_view utf8, std::uint8_t width, st
   unit.size = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), unit.bytes.size()));
   std::copy_n(utf8.begin(), unit.size, unit.bytes.begin());
   unit.width = width;
-  std::uint8_t pen = pen_of(attr);
+  std::uint8_t pen = pen_of(attr, frame.in_kumo_window);
   if (!frame.colours) pen = static_cast<std::uint8_t>((pen & ~kColourBits) | kNoColour);
-  const bool plain_blank = utf8 == " " && (pen & (kReverse | kUnderline)) == 0;
+  const bool plain_blank = utf8 == " " && (pen & kShowsOnBlank) == 0;
   unit.pen = plain_blank ? kAnyPen : pen;
   return unit;
 }
@@ -109,8 +114,11 @@ bool same_row(const Frame& a, const Frame& b, int row) {
 // the right half that starts the next row.
 void lay_out(const Frame& frame, int row, const CellDecoder& decoder, Row& out) {
   auto glyph_at = [&](int column) { return decoder.decode(char_at(frame, row, column)); };
+  // A hidden cell hides its vertical line too.
   auto blank = [&](int column) {
-    out[column] = make_unit(frame, " ", 1, attr_at(frame, row, column));
+    const std::uint8_t attr = attr_at(frame, row, column);
+    out[column] = make_unit(frame, " ", 1,
+                            (attr & 0x01) != 0 ? attr : static_cast<std::uint8_t>(attr & ~0x10));
   };
   // A cell that shows nothing but a blank, so a wide glyph may take it.
   auto free_cell = [&](int column) {
@@ -149,7 +157,7 @@ void lay_out(const Frame& frame, int row, const CellDecoder& decoder, Row& out) 
       } else {
         blank(column++);
       }
-    } else if ((attr & 0x10) != 0 && glyph.utf8 == " ") {
+    } else if ((attr & 0x10) != 0 && glyph.utf8 == " " && !frame.in_kumo_window) {
       out[column++] = make_unit(frame, "\u2502", 1, attr);  // │
     } else {
       out[column++] = make_unit(frame, glyph.utf8, 1, attr);

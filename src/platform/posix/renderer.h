@@ -22,6 +22,10 @@ struct Frame {
   // false (NO_COLOR): the terminal's own colours; reverse, underline and
   // blink as ever, so the bar still shows.
   bool colours = true;
+  // The terminal is kumo-window, which draws the vertical-line bit as the
+  // PC-98 does: sent as SGR 11 (the first alternative font), over the
+  // cell's own glyph, where other terminals get │ on a blank.
+  bool in_kumo_window = false;
 };
 
 // What the terminal shows, as far as the renderer knows.

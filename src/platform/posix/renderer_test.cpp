@@ -706,5 +706,36 @@ TEST_F(RendererAttributeTest, WithoutColoursOnlyTheFlagsShow) {
   EXPECT_EQ(render(view_, recoloured.frame, decoder_), "");
 }
 
+// kumo-window draws the vertical line itself, over the glyph: there it goes
+// as SGR 11 with the cell's own character, and a hidden cell hides it too;
+// every other terminal gets │ on a blank, as ever.
+TEST(RendererVerticalLine, GoesToKumoWindowAsTheFirstAlternativeFont) {
+  struct Case {
+    bool in_kumo_window;
+    std::string row;  // what the first row's cells are written as
+  };
+  const Case cases[] = {
+      {true, "\x1b[0;37;11mA \x1b[C\x1b[0;37mB"},
+      {false, "\x1b[0;37mA\u2502 B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_kumo_window ? "kumo-window" : "other terminals");
+    Frame frame;
+    frame.lines = 2;
+    frame.chars.assign(2 * kColumns, 0x20);
+    frame.attrs.assign(2 * kColumns, 0xE1);
+    frame.in_kumo_window = c.in_kumo_window;
+    const std::pair<std::uint16_t, std::uint8_t> cells[] = {
+        {'A', 0xF1}, {' ', 0xF1}, {'S', 0xF0}, {'B', 0xE1}};
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+      frame.chars[i] = cells[i].first;
+      frame.attrs[i] = cells[i].second;
+    }
+    TerminalView view;
+    const std::string bytes = render(view, frame, CellDecoder{});
+    EXPECT_NE(bytes.find("\x1b[H\x1b[2J" + c.row), std::string::npos) << bytes;
+  }
+}
+
 }  // namespace
 }  // namespace kumo::platform::posix

@@ -185,6 +185,7 @@ bool TerminalHost::draw() {
   frame.cursor_offset = static_cast<std::uint16_t>(cursor_offset);
   frame.cursor_form = cursor_form;
   frame.colours = colours;
+  frame.in_kumo_window = options.window;
   const std::string bytes = render(view, frame, decoder);
   if (bytes.empty()) return false;
   write_all(term, bytes);
