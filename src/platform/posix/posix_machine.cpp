@@ -24,6 +24,8 @@
 #include "platform/posix/dos_environment.h"
 #include "platform/posix/dos_name.h"
 #include "platform/posix/host_dos_files.h"
+#include "platform/posix/kept_after_block.h"
+#include "platform/posix/kept_catalogue.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/loader_descriptors.h"
 #include "platform/posix/loader_protocol.h"
@@ -165,6 +167,10 @@ struct PosixMachine::Parts {
       return;
     }
     block = static_cast<std::uint8_t*>(mapped);
+    block_fd = given.block;
+    if (auto stored = decode_kept(read_kept_after_block(block_fd))) {
+      files.hold_kept(std::move(*stored));
+    }
     term.loader = parent;
     std::memcpy(&term.loader_found, block + kTerminalAt, sizeof term.loader_found);
     // Only the loader whose block this is plays the sounds.
@@ -304,6 +310,7 @@ struct PosixMachine::Parts {
   bool woke_by_clock = false;
   IdleSettling settling;  // .drawn: a present changed the screen since the idle call returned
   std::uint8_t* block = nullptr;
+  int block_fd = -1;  // the block's file, which also holds the kept catalogue
   std::vector<std::uint8_t> env_bytes;
   std::array<std::array<std::uint8_t, 16>, 11> local_keys{};
   std::array<std::uint32_t, 256> vectors{};
@@ -348,6 +355,19 @@ struct PosixMachine::Parts {
       p.present();
       leave_terminal_for_command(p.term);
       return inner().exec_overlay(program, arguments);
+    }
+  };
+
+  // The catalogue kept in the block's file, for a restart's scan.
+  struct Kept final : KeptComments {
+    Parts& p;
+    explicit Kept(Parts& parts) : p(parts) {}
+    std::optional<std::string_view> comment(std::string_view path) override {
+      return p.files.kept_comment(path);
+    }
+    void keep(std::string_view directory, std::span<const Entry> entries) override {
+      static_cast<void>(
+          write_kept_after_block(p.block_fd, p.files.catalogue_to_keep(directory, entries)));
     }
   };
 
@@ -399,6 +419,7 @@ struct PosixMachine::Parts {
   HostKeys<Parts> keyboard{*this};
   Sound sound{*this};
   Files dos_files{*this};
+  Kept kept{*this};
   HostEnvironment<Parts> env{*this};
   BlockLoaderLink<Parts> loader{*this};
   BlockFunctionKeys<Parts> fkeys{*this};
@@ -406,7 +427,7 @@ struct PosixMachine::Parts {
   Time clock{*this};
   End end{*this};
   Machine machine{screen, keyboard, sound, dos_files, memory, env,
-                  loader, fkeys,    hooks, clock,     end};
+                  loader, fkeys,    hooks, clock,     end,    &kept};
 };
 
 PosixMachine::PosixMachine(const PosixOptions& options)
