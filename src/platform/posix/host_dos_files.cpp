@@ -725,17 +725,9 @@ void HostDosFiles::begin_scan(Search& search, int directory) {
   std::size_t to_read = search.found.size();
   if (held_ && held_->directory_device == scan_.device && held_->directory_inode == scan_.inode &&
       scan_.inode != 0) {
-    scan_.kept.resize(search.found.size());
-    for (std::size_t i = 0; i < search.found.size(); ++i) {
-      const KeptFile* kept = held_->find(search.host_names[i]);
-      if (kept == nullptr) continue;
-      // As the open would find it: through a link, and only a regular file.
-      if (::fstatat(directory, search.host_names[i].c_str(), &st, 0) == 0 && S_ISREG(st.st_mode) &&
-          identity_of(st) == kept->identity) {
-        scan_.kept[i] = kept->comment;
-        --to_read;
-      }
-    }
+    scan_.kept = comments_still_kept(directory, *held_, search.host_names, read_ahead_threads_);
+    to_read -= static_cast<std::size_t>(std::count_if(scan_.kept.begin(), scan_.kept.end(),
+                                                      [](const auto& c) { return c.has_value(); }));
   }
   // A scan reads every file it finds: their first reads go ahead at once.
   if (read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;
