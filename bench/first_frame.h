@@ -64,6 +64,27 @@ inline bool restart_to_first_frame(benchmark::State& state, SelectorSetup& s,
   return true;
 }
 
+// What every restart but the first one after the loader's start comes
+// after: a selector that ran a batch file, handed it over and ended, keeping
+// what it keeps for the next start (the timed starts are killed after their
+// frame). Once per setup; false, with the benchmark skipped, when it fails.
+inline bool hand_over_once(benchmark::State& state, SelectorSetup& s) {
+  if (s.handed_over_once) return true;
+  PtySelector selector(s);
+  s.block.prepare_restart(restart_record());
+  if (!selector.start() || !selector.read_until_bell(std::chrono::seconds(10))) {
+    state.SkipWithError("no first frame before the hand-over");
+    return false;
+  }
+  selector.send("\r");
+  if (!selector.wait_for_end(std::chrono::seconds(10))) {
+    state.SkipWithError("the selector did not hand over");
+    return false;
+  }
+  s.handed_over_once = true;
+  return true;
+}
+
 // The floor process on the setup's batch directory, or {} when this program
 // cannot find itself.
 inline std::vector<std::string> floor_command(const SelectorSetup& s) {

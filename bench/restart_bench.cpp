@@ -1,5 +1,7 @@
 // A restart of the selector, from its fork to its first complete frame on a
-// pseudo-terminal, against the floor of the scan on the same 1023 files.
+// pseudo-terminal, against the floor of the scan on the same 1023 files. As
+// in a session, the restarts come after a selector that handed a batch file
+// over.
 //
 // Besides the floor loop itself, the floor as a process: this program started
 // again the same way, scanning like the floor and ringing the bell, which is
@@ -61,7 +63,7 @@ BENCHMARK(BM_FloorProcessStart)
 
 void BM_RestartToFirstFrame(benchmark::State& state) {
   SelectorSetup& s = setup();
-  if (!ready(state, s)) return;
+  if (!ready(state, s) || !hand_over_once(state, s)) return;
   for (auto _ : state) {
     s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s)) return;
@@ -78,7 +80,7 @@ BENCHMARK(BM_RestartToFirstFrame)
 // directory changed just before the start.
 void BM_RestartAfterDirectoryChange(benchmark::State& state) {
   SelectorSetup& s = setup();
-  if (!ready(state, s)) return;
+  if (!ready(state, s) || !hand_over_once(state, s)) return;
   const auto scratch = s.files.batch_directory() / "NEW.TMP";
   for (auto _ : state) {
     state.PauseTiming();

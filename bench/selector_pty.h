@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "batch_files.h"
@@ -107,6 +108,7 @@ struct SelectorSetup {
   bool linked = link.open();
   std::string program = selector_path();
   std::vector<std::string> environment;
+  bool handed_over_once = false;
 
   // extra: more NAME=value strings for every start.
   explicit SelectorSetup(const std::vector<std::string>& extra = {}) {
@@ -235,6 +237,23 @@ class PtySelector {
       return std::chrono::nanoseconds(-1);
     }
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+  }
+
+  // Waits until the selector ends by itself, answering its terminal and its
+  // link meanwhile; false when it has not by `limit`.
+  bool wait_for_end(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (pid_ > 0 && Clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return true;
+      }
+      if (!read_some(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return false;
   }
 
   void stop() {

@@ -5,6 +5,7 @@
 
 #include "actions/message_box.h"
 #include "app/function_key.h"
+#include "catalog/scan.h"
 #include "core/console_setup.h"
 #include "core/loader_link.h"
 #include "core/selector.h"
@@ -37,6 +38,7 @@ constexpr int kStatusAfterRun = 1;
     function_key(sel, exit_key, kExitKey, kSetKey);
   }
   static_cast<void>(core::hand_over(sel, command));
+  catalog::keep_catalog(sel);
   // Unlike the quit, this way out keeps the work file.
   end_process(sel, 0);
 }
@@ -65,6 +67,7 @@ void take_step(core::Selector& sel, const core::NextStep& step) {
       core::console_teardown(sel);
       static_cast<void>(core::store_state(sel, core::kStateBytes));
       static_cast<void>(core::hand_over(sel, step.line));
+      catalog::keep_catalog(sel);
       end_process(sel, kStatusAfterRun);
     case Kind::run_directly:
       // Returns only when the program could not take the selector's place.
@@ -75,6 +78,7 @@ void take_step(core::Selector& sel, const core::NextStep& step) {
       static_cast<void>(core::store_state(sel, core::kStateBytes));
       core::console_teardown(sel);
       static_cast<void>(core::hand_over(sel, step.line));
+      catalog::keep_catalog(sel);
       end_process(sel, 0);
   }
 }

@@ -1,12 +1,16 @@
 #include "catalog/scan.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "console/dos_path_text.h"
 #include "console/environment.h"
 #include "console/text_mode_file.h"
 #include "console/text_screen.h"
 #include "core/selector.h"
+#include "platform/kept_comments.h"
+#include "platform/machine.h"
 #include "platform/text_vram.h"
 
 namespace kumo::catalog {
@@ -64,6 +68,14 @@ void draw_labelled(core::Selector& sel, std::uint16_t column, std::string_view l
       static_cast<std::uint16_t>(data.colour), static_cast<std::uint16_t>(data.flags));
 }
 
+// A comment from the last start, held to what a comment read here can be:
+// it came from another process.
+void take_kept_comment(core::CatalogEntry& entry, std::string_view found_name,
+                       std::string_view comment) {
+  entry.file_name = std::string(found_name.substr(0, core::kNameBytes));
+  entry.comment = comment.substr(0, std::min(comment.find('\0'), core::kCommentBytes));
+}
+
 }  // namespace
 
 std::string copy_batch_directory(const core::Selector& sel) {
@@ -83,6 +95,20 @@ void read_comment(core::Selector& sel, std::size_t index, std::string_view found
   line.erase(std::min(line.find('\0'), line.size()));
   entry.comment = comment_of(line);
   console::close_text(sel.console, reader);
+}
+
+void keep_catalog(core::Selector& sel) {
+  platform::KeptComments* kept = sel.machine().kept;
+  if (kept == nullptr) return;
+  const auto count = static_cast<std::size_t>(
+      std::clamp<std::int16_t>(sel.state.entry_count, 0, static_cast<std::int16_t>(kMaxEntries)));
+  std::vector<platform::KeptComments::Entry> entries;
+  entries.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& entry = sel.catalog->entries[i];
+    if (!entry.empty()) entries.push_back({.name = entry.file_name, .comment = entry.comment});
+  }
+  kept->keep(copy_batch_directory(sel), entries);
 }
 
 std::string search_pattern(const core::Selector& sel) {
@@ -117,9 +143,17 @@ core::NextStep scan_catalog(core::Selector& sel) {
     return core::leave_as(core::NextStep::Kind::no_batch_files);
   }
 
+  platform::KeptComments* kept = sel.machine().kept;
+  const std::string directory = kept != nullptr ? copy_batch_directory(sel) : std::string();
   std::size_t n = 0;
   while (found.ok() && n < kMaxEntries) {
-    read_comment(sel, n, found.value.name);
+    const auto comment =
+        kept != nullptr ? kept->comment(directory + found.value.name) : std::nullopt;
+    if (comment) {
+      take_kept_comment(sel.catalog->entries[n], found.value.name, *comment);
+    } else {
+      read_comment(sel, n, found.value.name);
+    }
     ++n;
     found = files.find_next(search);
   }

@@ -1,5 +1,7 @@
 #pragma once
-// Reading the batch directory into the catalogue, with each file's comment.
+// Reading the batch directory into the catalogue, with each file's comment:
+// from the file, or from what the host kept of the last start's catalogue
+// while the file is as it was then.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +20,9 @@ namespace kumo::catalog {
 // and last_page_rows. When no batch file is found nothing is filled and the
 // step is no_batch_files.
 core::NextStep scan_catalog(core::Selector& sel);
+// Hands the catalogue's names and comments to the host, which keeps them for
+// the next start's scan when it can.
+void keep_catalog(core::Selector& sel);
 // Row 2: the search pattern and the start-up directory.
 void draw_information_line(core::Selector& sel);
 // last_page and last_page_rows of entry_count at `rows` rows a page.

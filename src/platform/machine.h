@@ -9,6 +9,7 @@
 #include "platform/dos_memory.h"
 #include "platform/environment.h"
 #include "platform/function_keys.h"
+#include "platform/kept_comments.h"
 #include "platform/keyboard.h"
 #include "platform/loader_link.h"
 #include "platform/process.h"
@@ -28,6 +29,8 @@ struct Machine {
   ConsoleHooks& hooks;
   Clock& clock;
   Process& process;
+  // The last start's comments; none on a host that keeps nothing.
+  KeptComments* kept = nullptr;
 };
 
 }  // namespace kumo::platform

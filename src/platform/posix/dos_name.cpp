@@ -17,8 +17,14 @@ namespace kumo::platform::posix {
 
 namespace {
 
+std::int64_t nanoseconds_of(const timespec& at) {
+  return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
+}  // namespace
+
 // File systems whose times come from the kernel's clock to the nanosecond.
-bool fine_times(int fd) {
+bool fine_file_times(int fd) {
   struct statfs fs {};
   if (::fstatfs(fd, &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
@@ -32,12 +38,6 @@ bool fine_times(int fd) {
       return false;
   }
 }
-
-std::int64_t nanoseconds_of(const timespec& at) {
-  return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
-}
-
-}  // namespace
 
 // A converter per call, for callers that convert a name now and then; a
 // directory's names share one.
@@ -117,7 +117,7 @@ const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directo
     }
     read.push_back(std::move(entry));
   }
-  const bool fine = fine_times(dirfd(dir));
+  const bool fine = fine_file_times(dirfd(dir));
   ::closedir(dir);
 
   const std::int64_t settle = fine ? fine_settle_.count() : settle_.count();

@@ -25,6 +25,10 @@ namespace kumo::platform::posix {
 std::optional<std::string> utf8_to_cp932(std::string_view utf8);
 std::optional<std::string> cp932_to_utf8(std::string_view sjis);
 
+// Whether the file system of the open descriptor fd is one known to keep
+// file times to the nanosecond from the kernel's clock.
+bool fine_file_times(int fd);
+
 // One entry of a host directory seen from DOS.
 struct DosEntry {
   std::string host_name{};            // the host's bytes (UTF-8, normally)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 
 #include "platform/posix/command_environment.h"
 
@@ -173,7 +174,10 @@ unsigned HostDosFiles::read_ahead_threads_for_this_machine() {
 
 HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle,
                            unsigned read_ahead_threads)
-    : paths_(drives, settle), user_(::geteuid()), read_ahead_threads_(read_ahead_threads) {
+    : paths_(drives, settle),
+      user_(::geteuid()),
+      read_ahead_threads_(read_ahead_threads),
+      settle_(settle) {
   handles_.fill(-1);
   groups_.push_back(::getegid());
   const int count = ::getgroups(0, nullptr);
@@ -246,8 +250,10 @@ int HostDosFiles::descriptor(std::uint16_t handle) const {
 }
 
 int HostDosFiles::open_last_found(Search& search, Head& head, std::uint32_t& from_ahead) {
-  if (search.ahead) {
-    if (auto file = search.ahead->take(search.next - 1, head.bytes); file && file->fd >= 0) {
+  const std::size_t ahead_at =
+      search.ahead_at.empty() ? search.next - 1 : search.ahead_at[search.next - 1];
+  if (search.ahead && ahead_at != kNotAhead) {
+    if (auto file = search.ahead->take(ahead_at, head.bytes); file && file->fd >= 0) {
       if (file->error == 0) {
         head.size = file->bytes;
         head.at = 0;
@@ -603,9 +609,17 @@ dos::FindData HostDosFiles::take(std::uint32_t search) {
   auto it = searches_.find(search);
   // Copied: the name stays, so that the open that follows can be told by it.
   dos::FindData data = it->second.found[it->second.next++];
+  if (search == scan_.search) scan_.taken = it->second.next;
   // A search is dropped as soon as it has nothing left, so that searches
   // nobody continues (a lookup of one file) hold nothing.
-  if (it->second.next == it->second.found.size()) searches_.erase(it);
+  if (it->second.next == it->second.found.size()) {
+    if (search == scan_.search) {
+      scan_.found = std::move(it->second.found);
+      scan_.host_names = std::move(it->second.host_names);
+      scan_.search = 0;
+    }
+    searches_.erase(it);
+  }
   return data;
 }
 
@@ -683,22 +697,120 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
          .size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
   }
   if (search.found.empty()) return {.error = dos::kNoMoreFiles};
-  // A scan reads every file it finds: their first reads go ahead at once.
-  if (context.names_only && read_ahead_threads_ > 0 && (attribute & dos::kDirectory) == 0 &&
-      search.found.size() >= kReadAheadFrom) {
-    // One at a time: a scan that stopped short of its search's end (more
-    // files than the list keeps) must not leave its threads and files open.
-    for (auto& [id, other] : searches_) other.ahead.reset();
-    search.ahead = std::make_unique<ReadAhead>(directory, search.host_names, kReadAheadBytes,
-                                               read_ahead_threads_);
-  }
-
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
   if (++last_search_ == 0) ++last_search_;
   context.id = last_search_;
   search.id = last_search_;
+  if (context.names_only && (attribute & dos::kDirectory) == 0) begin_scan(search, directory);
   searches_[context.id] = std::move(search);
   return {.value = take(context.id)};
+}
+
+void HostDosFiles::begin_scan(Search& search, int directory) {
+  // Before any file is read: a file whose state has stood since well
+  // before this is read as it stands.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  scan_ = Scan{};
+  scan_.search = search.id;
+  scan_.dos_directory = search.dos_directory;
+  scan_.directory = search.directory;
+  scan_.started_ns = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  scan_.fine_times = fine_file_times(directory);
+  struct stat st {};
+  if (::fstat(directory, &st) == 0) {
+    scan_.device = static_cast<std::uint64_t>(st.st_dev);
+    scan_.inode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  std::size_t to_read = search.found.size();
+  if (held_ && held_->directory_device == scan_.device && held_->directory_inode == scan_.inode &&
+      scan_.inode != 0) {
+    scan_.kept = comments_still_kept(directory, *held_, search.host_names, read_ahead_threads_);
+    to_read -= static_cast<std::size_t>(std::count_if(scan_.kept.begin(), scan_.kept.end(),
+                                                      [](const auto& c) { return c.has_value(); }));
+  }
+  // A scan reads every file it finds: their first reads go ahead at once.
+  if (read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;
+  // One at a time: a scan that stopped short of its search's end (more
+  // files than the list keeps) must not leave its threads and files open.
+  for (auto& [id, other] : searches_) other.ahead.reset();
+  std::vector<std::string> names;
+  if (to_read == search.found.size()) {
+    names = search.host_names;
+  } else {
+    names.reserve(to_read);
+    search.ahead_at.assign(search.found.size(), kNotAhead);
+    for (std::size_t i = 0; i < search.found.size(); ++i) {
+      if (scan_.kept[i]) continue;
+      search.ahead_at[i] = static_cast<std::uint32_t>(names.size());
+      names.push_back(search.host_names[i]);
+    }
+  }
+  search.ahead = std::make_unique<ReadAhead>(directory, std::move(names), kReadAheadBytes,
+                                             read_ahead_threads_);
+}
+
+const std::vector<dos::FindData>& HostDosFiles::scan_found() const {
+  const auto it = scan_.search != 0 ? searches_.find(scan_.search) : searches_.end();
+  return it != searches_.end() ? it->second.found : scan_.found;
+}
+
+const std::vector<std::string>& HostDosFiles::scan_host_names() const {
+  const auto it = scan_.search != 0 ? searches_.find(scan_.search) : searches_.end();
+  return it != searches_.end() ? it->second.host_names : scan_.host_names;
+}
+
+std::optional<std::string_view> HostDosFiles::kept_comment(std::string_view path) {
+  if (scan_.taken == 0 || scan_.taken > scan_.kept.size() || !scan_.kept[scan_.taken - 1]) {
+    return std::nullopt;
+  }
+  const auto& found = scan_found();
+  if (scan_.taken > found.size()) return std::nullopt;
+  const std::string_view name = found[scan_.taken - 1].name;
+  const std::string wanted = dos_key(path);
+  if (wanted.size() != scan_.dos_directory.size() + name.size() ||
+      !wanted.starts_with(scan_.dos_directory) || !wanted.ends_with(name)) {
+    return std::nullopt;
+  }
+  return scan_.kept[scan_.taken - 1];
+}
+
+std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
+    std::string_view directory, std::span<const KeptComments::Entry> entries) {
+  if (scan_.inode == 0 || dos_key(directory) != scan_.dos_directory) return {};
+  const auto& found = scan_found();
+  const auto& host_names = scan_host_names();
+  if (found.size() != host_names.size()) return {};
+  const Descriptor opened(::open(scan_.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (opened.get() < 0 || ::fstat(opened.get(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_dev) != scan_.device ||
+      static_cast<std::uint64_t>(st.st_ino) != scan_.inode) {
+    return {};
+  }
+  std::unordered_map<std::string_view, std::size_t> by_name;
+  by_name.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) by_name.emplace(found[i].name, i);
+  const std::int64_t settle =
+      (scan_.fine_times ? std::min(settle_, DosNames::kFineSettle) : settle_).count();
+  std::vector<KeptFile> files;
+  files.reserve(entries.size());
+  for (const auto& entry : entries) {
+    const auto at = by_name.find(entry.name);
+    if (at == by_name.end()) continue;
+    const std::string& host_name = host_names[at->second];
+    if (::fstatat(opened.get(), host_name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    const FileIdentity identity = identity_of(st);
+    if (identity.changed_ns + settle >= scan_.started_ns) continue;
+    files.push_back({.host_name = host_name, .identity = identity, .comment = entry.comment});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const KeptFile& a, const KeptFile& b) { return a.host_name < b.host_name; });
+  files.erase(
+      std::unique(files.begin(), files.end(),
+                  [](const KeptFile& a, const KeptFile& b) { return a.host_name == b.host_name; }),
+      files.end());
+  return encode_kept(scan_.device, scan_.inode, files);
 }
 
 dos::Result<dos::FindData> HostDosFiles::find_next(dos::FindContext& context) {

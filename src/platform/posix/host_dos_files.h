@@ -26,7 +26,9 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/kept_comments.h"
 #include "platform/posix/dos_path.h"
+#include "platform/posix/kept_catalogue.h"
 #include "platform/posix/read_ahead.h"
 
 namespace kumo::platform::posix {
@@ -86,6 +88,20 @@ class HostDosFiles final : public platform::DosFiles {
 
   DosPaths& paths() { return paths_; }
 
+  // The catalogue the last start kept. A scan (a search for names alone) of
+  // its directory takes the comment of each file still in the state it was
+  // kept in from it, and reads, and reads ahead, only the others.
+  void hold_kept(KeptCatalogue kept) { held_ = std::move(kept); }
+  // The kept comment of the file the latest scan has just found at `path`.
+  std::optional<std::string_view> kept_comment(std::string_view path);
+  // The stored form of what to keep of the latest scan of `directory`: the
+  // entries' comments, each with its file's state now, for the files whose
+  // state had stood for the settle time when the scan began (a change within
+  // the file system's tick after that could leave the state as it was).
+  // Empty when there is no such scan.
+  std::vector<std::uint8_t> catalogue_to_keep(std::string_view directory,
+                                              std::span<const KeptComments::Entry> entries);
+
  private:
   // A host descriptor, closed with its owner.
   class Descriptor {
@@ -119,7 +135,29 @@ class HostDosFiles final : public platform::DosFiles {
     // The first bytes of its files, read ahead for a scan; gone before the
     // directory it reads from.
     std::unique_ptr<ReadAhead> ahead{};
+    // [i]: where the read-ahead has the i-th file found (kNotAhead: it does
+    // not); empty when it has them all in their order.
+    std::vector<std::uint32_t> ahead_at{};
   };
+  static constexpr std::uint32_t kNotAhead = UINT32_MAX;
+  // The latest scan, kept after its search is done with for what it found.
+  struct Scan {
+    std::uint32_t search = 0;  // its search while that lasts; 0: no scan
+    std::string dos_directory;
+    std::string directory;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t started_ns = 0;
+    bool fine_times = false;
+    std::vector<dos::FindData> found;  // moved here from the search when it ends
+    std::vector<std::string> host_names;
+    std::vector<std::optional<std::string_view>> kept;  // [i]: of the i-th found
+    std::size_t taken = 0;                              // how many it has found
+  };
+  // Compares the scan's files with the held catalogue; starts its read-ahead.
+  void begin_scan(Search& search, int directory);
+  const std::vector<dos::FindData>& scan_found() const;
+  const std::vector<std::string>& scan_host_names() const;
   // What a read of a handle gives first: the bytes read ahead of its open.
   struct Head {
     std::array<std::uint8_t, kReadAheadBytes> bytes;
@@ -168,6 +206,9 @@ class HostDosFiles final : public platform::DosFiles {
   std::map<std::uint32_t, Search> searches_;
   std::uint32_t last_search_ = 0;
   unsigned read_ahead_threads_;
+  std::chrono::nanoseconds settle_;
+  std::optional<KeptCatalogue> held_;
+  Scan scan_;
 };
 
 }  // namespace kumo::platform::posix

@@ -6,6 +6,7 @@
 #include "platform/posix/terminal_clock.h"
 #include "platform/posix/terminal_dos_files.h"
 #include "platform/posix/terminal_host.h"
+#include "platform/posix/terminal_kept_comments.h"
 
 namespace kumo::platform::posix {
 
@@ -13,8 +14,11 @@ namespace kumo::platform::posix {
 // first: the services hold it, and it gives the terminal back when it goes,
 // after them.
 struct TerminalMachine {
-  explicit TerminalMachine(const PosixOptions& options) : host(options) {}
+  explicit TerminalMachine(const PosixOptions& options) : host(options) {
+    services.machine.kept = &kept;
+  }
   TerminalHost host;
+  TerminalKeptComments kept{host};
   HostMachine<TerminalHost, TerminalDosFiles, KeptVectors, TerminalClock> services{host};
 };
 

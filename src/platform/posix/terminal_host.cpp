@@ -14,6 +14,8 @@
 #include "platform/host_present.h"
 #include "platform/posix/dos_environment.h"
 #include "platform/posix/dos_name.h"
+#include "platform/posix/kept_after_block.h"
+#include "platform/posix/kept_catalogue.h"
 #include "platform/posix/loader_descriptors.h"
 #include "platform/posix/loader_protocol.h"
 #include "platform/screen_fit.h"
@@ -135,6 +137,10 @@ void TerminalHost::open_block() {
     return;
   }
   block = static_cast<std::uint8_t*>(mapped);
+  block_fd = given.block;
+  if (auto stored = decode_kept(read_kept_after_block(block_fd))) {
+    files.hold_kept(std::move(*stored));
+  }
   term.loader = parent;
   std::memcpy(&term.loader_found, block + kTerminalAt, sizeof term.loader_found);
   // Only the loader whose block this is plays the sounds.

@@ -59,6 +59,7 @@ struct TerminalHost : HostState {
   KeyDecoder keys;
   bool colours = true;         // false under NO_COLOR
   SoundChannel sound_channel;  // to the loader's audio device, if there is one
+  int block_fd = -1;           // the block's file, which also holds the kept catalogue
 
  private:
   void open_block();

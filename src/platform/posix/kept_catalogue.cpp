@@ -1,0 +1,172 @@
+#include "platform/posix/kept_catalogue.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace kumo::platform::posix {
+
+namespace {
+
+// The form's name and version: a selector of another version reads another
+// catalogue as none.
+constexpr std::string_view kMagic = "KUMOKEPT";
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8;
+constexpr std::size_t kFixedFileBytes = 8 * 5 + 2 + 1;
+constexpr std::size_t kMostNameBytes = 255;
+constexpr std::size_t kMostCommentBytes = 255;
+
+std::int64_t nanoseconds_of(const timespec& at) {
+  return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
+void put_bytes(std::vector<std::uint8_t>& out, const void* bytes, std::size_t size) {
+  if (size == 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  std::memcpy(out.data() + at, bytes, size);
+}
+
+template <class T>
+void put(std::vector<std::uint8_t>& out, T value) {
+  put_bytes(out, &value, sizeof value);
+}
+
+// Reads fixed-size values and byte runs off the front, never past the end.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  template <class T>
+  bool take(T& value) {
+    if (bytes_.size() - at_ < sizeof value) return false;
+    std::memcpy(&value, bytes_.data() + at_, sizeof value);
+    at_ += sizeof value;
+    return true;
+  }
+  bool take(std::size_t n, std::string_view& text) {
+    if (bytes_.size() - at_ < n) return false;
+    text = {reinterpret_cast<const char*>(bytes_.data() + at_), n};
+    at_ += n;
+    return true;
+  }
+  bool at_end() const { return at_ == bytes_.size(); }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+FileIdentity identity_of(const struct stat& st) {
+  return {.device = static_cast<std::uint64_t>(st.st_dev),
+          .inode = static_cast<std::uint64_t>(st.st_ino),
+          .size = static_cast<std::int64_t>(st.st_size),
+          .modified_ns = nanoseconds_of(st.st_mtim),
+          .changed_ns = nanoseconds_of(st.st_ctim)};
+}
+
+const KeptFile* KeptCatalogue::find(std::string_view host_name) const {
+  const auto at = std::lower_bound(
+      files.begin(), files.end(), host_name,
+      [](const KeptFile& file, std::string_view name) { return file.host_name < name; });
+  return at != files.end() && at->host_name == host_name ? &*at : nullptr;
+}
+
+std::vector<std::optional<std::string_view>> comments_still_kept(
+    int directory_fd, const KeptCatalogue& kept, std::span<const std::string> host_names,
+    unsigned threads) {
+  std::vector<std::optional<std::string_view>> comments(host_names.size());
+  const auto check = [&](std::size_t from, std::size_t to) {
+    struct stat st {};
+    for (std::size_t i = from; i < to; ++i) {
+      const KeptFile* file = kept.find(host_names[i]);
+      if (file != nullptr && ::fstatat(directory_fd, host_names[i].c_str(), &st, 0) == 0 &&
+          S_ISREG(st.st_mode) && identity_of(st) == file->identity) {
+        comments[i] = file->comment;
+      }
+    }
+  };
+  // A status costs a look-up of the name in the directory: the shares go
+  // to threads only where they outweigh starting one.
+  constexpr std::size_t kLeastShare = 128;
+  const std::size_t shares =
+      std::clamp<std::size_t>(host_names.size() / kLeastShare, 1, std::size_t{threads} + 1);
+  const std::size_t share = (host_names.size() + shares - 1) / shares;
+  std::vector<std::thread> helpers;
+  // Signals stay the main thread's.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  for (std::size_t s = 1; s < shares; ++s) {
+    helpers.emplace_back(check, s * share, std::min(host_names.size(), (s + 1) * share));
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  check(0, std::min(host_names.size(), share));
+  for (auto& helper : helpers) helper.join();
+  return comments;
+}
+
+std::vector<std::uint8_t> encode_kept(std::uint64_t directory_device, std::uint64_t directory_inode,
+                                      std::span<const KeptFile> files) {
+  std::vector<std::uint8_t> out;
+  std::size_t size = kHeaderBytes;
+  for (const auto& file : files)
+    size += kFixedFileBytes + file.host_name.size() + file.comment.size();
+  out.reserve(size);
+  put_bytes(out, kMagic.data(), kMagic.size());
+  put(out, kVersion);
+  put(out, static_cast<std::uint32_t>(files.size()));
+  put(out, directory_device);
+  put(out, directory_inode);
+  for (const auto& file : files) {
+    put(out, file.identity.device);
+    put(out, file.identity.inode);
+    put(out, file.identity.size);
+    put(out, file.identity.modified_ns);
+    put(out, file.identity.changed_ns);
+    put(out, static_cast<std::uint16_t>(file.host_name.size()));
+    put(out, static_cast<std::uint8_t>(file.comment.size()));
+    put_bytes(out, file.host_name.data(), file.host_name.size());
+    put_bytes(out, file.comment.data(), file.comment.size());
+  }
+  return out;
+}
+
+std::optional<KeptCatalogue> decode_kept(std::vector<std::uint8_t> bytes) {
+  if (bytes.size() > kMostKeptBytes) return std::nullopt;
+  KeptCatalogue kept;
+  kept.bytes = std::move(bytes);
+  Reader in(kept.bytes);
+  std::string_view magic;
+  std::uint32_t version = 0;
+  std::uint32_t count = 0;
+  if (!in.take(kMagic.size(), magic) || magic != kMagic || !in.take(version) ||
+      version != kVersion || !in.take(count) || count > kMostKeptFiles ||
+      !in.take(kept.directory_device) || !in.take(kept.directory_inode)) {
+    return std::nullopt;
+  }
+  kept.files.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    KeptFile file;
+    std::uint16_t name_bytes = 0;
+    std::uint8_t comment_bytes = 0;
+    if (!in.take(file.identity.device) || !in.take(file.identity.inode) ||
+        !in.take(file.identity.size) || !in.take(file.identity.modified_ns) ||
+        !in.take(file.identity.changed_ns) || !in.take(name_bytes) || !in.take(comment_bytes) ||
+        name_bytes == 0 || name_bytes > kMostNameBytes || comment_bytes > kMostCommentBytes ||
+        !in.take(name_bytes, file.host_name) || !in.take(comment_bytes, file.comment)) {
+      return std::nullopt;
+    }
+    // In order and each once, or find() could miss a file.
+    if (!kept.files.empty() && !(kept.files.back().host_name < file.host_name)) return std::nullopt;
+    kept.files.push_back(file);
+  }
+  if (!in.at_end()) return std::nullopt;
+  return kept;
+}
+
+}  // namespace kumo::platform::posix

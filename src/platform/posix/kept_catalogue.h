@@ -1,0 +1,79 @@
+#pragma once
+// The stored form of a kept catalogue: which directory it lists, and for
+// each file its host name, what identifies the state its comment was read
+// in, and the comment. The next selector takes a file's comment from it only
+// while the file shows that same state; anything it cannot read whole and
+// consistent is no catalogue at all.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kumo::platform::posix {
+
+// What tells one state of a file from another: a change of its bytes, its
+// times or its place changes one of these (the change time even when the
+// modification time is set back).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity identity_of(const struct stat& st);
+
+struct KeptFile {
+  std::string_view host_name;
+  FileIdentity identity;
+  std::string_view comment;
+};
+
+struct KeptCatalogue {
+  KeptCatalogue() = default;
+  // Moved only: the views point into its own bytes.
+  KeptCatalogue(KeptCatalogue&&) = default;
+  KeptCatalogue& operator=(KeptCatalogue&&) = default;
+  KeptCatalogue(const KeptCatalogue&) = delete;
+  KeptCatalogue& operator=(const KeptCatalogue&) = delete;
+
+  std::uint64_t directory_device = 0;
+  std::uint64_t directory_inode = 0;
+  // In the byte order of their host names, each name once.
+  std::vector<KeptFile> files;
+  // What the names and comments point into, when decoded.
+  std::vector<std::uint8_t> bytes;
+
+  // The file kept under this host name, or nullptr.
+  const KeptFile* find(std::string_view host_name) const;
+};
+
+// [i]: the kept comment of the file host_names[i] of the directory open at
+// directory_fd, when it is kept and its state (as an open would find it,
+// through a link) is the kept one; nothing when it has to be read. The
+// states are looked at by `threads` threads besides the caller's, each
+// taking a share of the names.
+std::vector<std::optional<std::string_view>> comments_still_kept(
+    int directory_fd, const KeptCatalogue& kept, std::span<const std::string> host_names,
+    unsigned threads);
+
+// Bounds of what a catalogue may hold, so that a stored one can be trusted
+// to fit.
+inline constexpr std::size_t kMostKeptFiles = 4096;
+inline constexpr std::size_t kMostKeptBytes = 4u << 20;
+
+// files must be in host name order.
+std::vector<std::uint8_t> encode_kept(std::uint64_t directory_device, std::uint64_t directory_inode,
+                                      std::span<const KeptFile> files);
+// nullopt for anything but a whole catalogue of this form: another form's
+// header, a count or a length past the end or past the bounds, bytes left
+// over, names empty, too long or out of order.
+std::optional<KeptCatalogue> decode_kept(std::vector<std::uint8_t> bytes);
+
+}  // namespace kumo::platform::posix
