@@ -77,7 +77,7 @@ class HostDosFilesTest : public ::testing::Test {
          r = files_->read(handle.value, buffer)) {
       text.append(reinterpret_cast<const char*>(buffer), r.value);
     }
-    EXPECT_EQ(files_->close(handle.value), dos::kOk);
+    EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
     return text;
   }
 
@@ -132,7 +132,7 @@ TEST_F(HostDosFind, ReportsSizeAndStamp) {
   const auto handle = files_->open("A:\\LON~6NF7.BAT", dos::kRead);
   ASSERT_TRUE(handle.ok());
   EXPECT_EQ(found.value.stamp, files_->get_file_time(handle.value).value);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
+  EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
 }
 
 TEST_F(HostDosFind, TakesASnapshotAtFindFirst) {
@@ -180,7 +180,7 @@ TEST_F(HostDosNames83, JapaneseHostNamesShowTheirShiftJisForm) {
   // A Shift_JIS name given to create becomes UTF-8 on the host.
   const auto made = files_->create("A:\\\x95\x5c.txt", 0);  // 表.txt
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "表.txt"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(HostDosNames83, NamesMatchWithoutCaseAndCreationKeepsTheCaseGiven) {
   const auto made = files_->create("A:\\sub\\NewFile.Bat", 0);
   ASSERT_TRUE(made.ok());
   EXPECT_EQ(files_->write(made.value, bytes_of("old text")).value, 8);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "Sub" / "NewFile.Bat"));
   EXPECT_EQ(find_all("A:\\SUB\\NEWFILE.*", 0),
             (std::vector<std::pair<std::string, int>>{{"NEWFILE.BAT", 0x20}}));
@@ -213,7 +213,7 @@ TEST_F(HostDosNames83, NamesMatchWithoutCaseAndCreationKeepsTheCaseGiven) {
   // Creating over a name in another case truncates that file; no second one.
   const auto again = files_->create("A:\\SUB\\newfile.bat", 0);
   ASSERT_TRUE(again.ok());
-  EXPECT_EQ(files_->close(again.value), dos::kOk);
+  EXPECT_EQ(files_->close(again.value).error, dos::kOk);
   EXPECT_EQ(get("Sub/NewFile.Bat"), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "Sub"), {}), 2);
 }
@@ -230,21 +230,21 @@ TEST_F(HostDosHandles, ReadWriteSeek) {
   EXPECT_EQ(files_->write(made.value, bytes_of("!")).value, 1);
   EXPECT_EQ(files_->seek(made.value, 5, dos::kFromStart).value, 5u);
   EXPECT_EQ(files_->write(made.value, {}).value, 0);  // an empty write cuts the file here
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get("DATA.BIN"), "hello");  // bytes as written: no text translation
 
   const auto rw = files_->open("A:\\data.bin", dos::kReadWrite);
   ASSERT_TRUE(rw.ok());
   EXPECT_EQ(files_->seek(rw.value, 0, dos::kFromEnd).value, 5u);
   EXPECT_EQ(files_->write(rw.value, bytes_of("\r\n")).value, 2);
-  EXPECT_EQ(files_->close(rw.value), dos::kOk);
+  EXPECT_EQ(files_->close(rw.value).error, dos::kOk);
   EXPECT_EQ(read_all("A:\\DATA.BIN"), "hello\r\n");
 
   const auto ro = files_->open("A:\\DATA.BIN", dos::kRead);
   ASSERT_TRUE(ro.ok());
   EXPECT_EQ(files_->write(ro.value, bytes_of("x")).error, dos::kAccessDenied);
   EXPECT_EQ(files_->seek(ro.value, 0, 3).error, 1);
-  EXPECT_EQ(files_->close(ro.value), dos::kOk);
+  EXPECT_EQ(files_->close(ro.value).error, dos::kOk);
 }
 
 TEST_F(HostDosHandles, Errors) {
@@ -265,7 +265,7 @@ TEST_F(HostDosHandles, Errors) {
   EXPECT_EQ(files_->open("Z:\\x.txt", dos::kRead).error, dos::kInvalidDrive);
   EXPECT_EQ(files_->read(7, buffer).error, dos::kInvalidHandle);
   EXPECT_EQ(files_->read(0, buffer).error, dos::kInvalidHandle);
-  EXPECT_EQ(files_->close(9), dos::kInvalidHandle);
+  EXPECT_EQ(files_->close(9).error, dos::kInvalidHandle);
 }
 
 TEST_F(HostDosHandles, TooManyOpenFiles) {
@@ -280,7 +280,7 @@ TEST_F(HostDosHandles, TooManyOpenFiles) {
   EXPECT_EQ(files_->open("A:\\X.TXT", dos::kRead).error, dos::kTooManyOpenFiles);
   EXPECT_EQ(files_->create("A:\\Y.TXT", 0).error, dos::kTooManyOpenFiles);
   // A closed number is the next one given.
-  EXPECT_EQ(files_->close(open[3]), dos::kOk);
+  EXPECT_EQ(files_->close(open[3]).error, dos::kOk);
   EXPECT_EQ(files_->open("A:\\X.TXT", dos::kRead).value, open[3]);
 }
 
@@ -290,20 +290,20 @@ TEST_F(HostDosHandles, CreateAppliesTheReadOnlyBit) {
   ASSERT_TRUE(made.ok());
   // The creating handle may still write, as on DOS.
   EXPECT_EQ(files_->write(made.value, bytes_of("rem x")).value, 5);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get("RO.BAT"), "rem x");
   EXPECT_EQ(files_->get_attributes("A:\\ro.bat").value, dos::kReadOnly | dos::kArchive);
   EXPECT_EQ(files_->open("A:\\RO.BAT", dos::kWrite).error, dos::kAccessDenied);
   EXPECT_EQ(files_->create("A:\\RO.BAT", 0).error, dos::kAccessDenied);
   EXPECT_EQ(files_->create("A:\\DIR", dos::kDirectory).error, dos::kAccessDenied);
 
-  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", 0), dos::kOk);
+  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", 0).error, dos::kOk);
   EXPECT_EQ(files_->get_attributes("A:\\RO.BAT").value, dos::kArchive);
-  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", dos::kReadOnly), dos::kOk);
+  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", dos::kReadOnly).error, dos::kOk);
   EXPECT_EQ(files_->get_attributes("A:\\RO.BAT").value, dos::kReadOnly | dos::kArchive);
   EXPECT_EQ(files_->get_attributes("A:\\").value, dos::kDirectory);
   EXPECT_EQ(files_->get_attributes("A:\\nosuch").error, dos::kFileNotFound);
-  EXPECT_EQ(files_->set_attributes("A:\\nosuch", 0), dos::kFileNotFound);
+  EXPECT_EQ(files_->set_attributes("A:\\nosuch", 0).error, dos::kFileNotFound);
 }
 
 TEST_F(HostDosHandles, CreateNewRefusesAnExistingFile) {
@@ -314,7 +314,7 @@ TEST_F(HostDosHandles, CreateNewRefusesAnExistingFile) {
   EXPECT_EQ(get("Old.bat"), "keep");
   const auto made = files_->create_new("A:\\New.bat", 0);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get("New.bat"), "");
   EXPECT_EQ(files_->create_new("A:\\NEW.BAT", 0).error, dos::kFileExists);
 }
@@ -326,9 +326,9 @@ TEST_F(HostDosHandles, FileTimesRoundTripInLocalTime) {
   const dos::FileTime stamp{.time = 13 << 11 | 45 << 5 | 29, .date = 43 << 9 | 7 << 5 | 14};
   const auto handle = files_->open("A:\\T.TXT", dos::kRead);
   ASSERT_TRUE(handle.ok());
-  EXPECT_EQ(files_->set_file_time(handle.value, stamp), dos::kOk);
+  EXPECT_EQ(files_->set_file_time(handle.value, stamp).error, dos::kOk);
   EXPECT_EQ(files_->get_file_time(handle.value).value, stamp);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
+  EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
 
   std::tm local{};
   local.tm_year = 123;
@@ -360,21 +360,21 @@ TEST_F(HostDosChanges, RenameNeverReplaces) {
   put("b.bat", "second");
   put("sub/c.bat", "third");
   files_.emplace(drives());
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\B.BAT"), dos::kAccessDenied);
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\b.Bat"), dos::kAccessDenied);
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\a.bat"), dos::kAccessDenied);  // itself
+  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\B.BAT").error, dos::kAccessDenied);
+  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\b.Bat").error, dos::kAccessDenied);
+  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\a.bat").error, dos::kAccessDenied);  // itself
   EXPECT_EQ(get("a.bat"), "first");
   EXPECT_EQ(get("b.bat"), "second");
 
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\Renamed.Bat"), dos::kOk);
+  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\Renamed.Bat").error, dos::kOk);
   EXPECT_FALSE(get("a.bat"));
   EXPECT_EQ(get("Renamed.Bat"), "first");
-  EXPECT_EQ(files_->rename("A:\\SUB\\C.BAT", "A:\\C.BAT"), dos::kOk);  // to another directory
+  EXPECT_EQ(files_->rename("A:\\SUB\\C.BAT", "A:\\C.BAT").error, dos::kOk);  // to another directory
   EXPECT_EQ(get("C.BAT"), "third");
 
-  EXPECT_EQ(files_->rename("A:\\NOSUCH.BAT", "A:\\X.BAT"), dos::kFileNotFound);
-  EXPECT_EQ(files_->rename("A:\\B.BAT", "A:\\NOSUCH\\X.BAT"), dos::kPathNotFound);
-  EXPECT_EQ(files_->rename("A:\\B.BAT", "A:\\X?.BAT"), dos::kPathNotFound);
+  EXPECT_EQ(files_->rename("A:\\NOSUCH.BAT", "A:\\X.BAT").error, dos::kFileNotFound);
+  EXPECT_EQ(files_->rename("A:\\B.BAT", "A:\\NOSUCH\\X.BAT").error, dos::kPathNotFound);
+  EXPECT_EQ(files_->rename("A:\\B.BAT", "A:\\X?.BAT").error, dos::kPathNotFound);
 }
 
 TEST_F(HostDosChanges, RemoveRefusesReadOnlyFiles) {
@@ -383,16 +383,16 @@ TEST_F(HostDosChanges, RemoveRefusesReadOnlyFiles) {
   put("rw.bat", "go");
   std::filesystem::create_directory(root_ / "dir");
   files_.emplace(drives());
-  EXPECT_EQ(files_->remove("A:\\RO.BAT"), dos::kAccessDenied);
+  EXPECT_EQ(files_->remove("A:\\RO.BAT").error, dos::kAccessDenied);
   EXPECT_EQ(get("ro.bat"), "keep");
-  EXPECT_EQ(files_->remove("A:\\DIR"), dos::kAccessDenied);
-  EXPECT_EQ(files_->remove("A:\\RW.BAT"), dos::kOk);
+  EXPECT_EQ(files_->remove("A:\\DIR").error, dos::kAccessDenied);
+  EXPECT_EQ(files_->remove("A:\\RW.BAT").error, dos::kOk);
   EXPECT_FALSE(get("rw.bat"));
-  EXPECT_EQ(files_->remove("A:\\RW.BAT"), dos::kFileNotFound);
-  EXPECT_EQ(files_->remove("A:\\NOSUCH\\RW.BAT"), dos::kPathNotFound);
+  EXPECT_EQ(files_->remove("A:\\RW.BAT").error, dos::kFileNotFound);
+  EXPECT_EQ(files_->remove("A:\\NOSUCH\\RW.BAT").error, dos::kPathNotFound);
   // Once writable, it goes.
-  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", 0), dos::kOk);
-  EXPECT_EQ(files_->remove("A:\\RO.BAT"), dos::kOk);
+  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", 0).error, dos::kOk);
+  EXPECT_EQ(files_->remove("A:\\RO.BAT").error, dos::kOk);
 }
 
 TEST_F(HostDosChanges, CurrentDirectory) {
@@ -404,7 +404,7 @@ TEST_F(HostDosChanges, CurrentDirectory) {
   // Relative paths start there.
   const auto made = files_->create("x.txt", 0);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "Long-Named-Dir" / "bin" / "x.txt"));
 }
 
@@ -414,12 +414,12 @@ TEST_F(HostDosChanges, ExecOverlayTranslatesPathsAndReportsFailure) {
                                std::filesystem::perm_options::add);
   put("Data.Txt", "d");
   files_.emplace(drives());
-  EXPECT_EQ(files_->exec_overlay("A:\\NOSUCH.EXE", {}), dos::kFileNotFound);
+  EXPECT_EQ(files_->exec_overlay("A:\\NOSUCH.EXE", {}).error, dos::kFileNotFound);
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    files_->exec_overlay("A:\\RUN.SH", {"/c", "A:\\DATA.TXT", "A:\\nosuch.txt", " x y"});
+    (void)files_->exec_overlay("A:\\RUN.SH", {"/c", "A:\\DATA.TXT", "A:\\nosuch.txt", " x y"});
     _exit(127);
   }
   int status = 0;
@@ -444,7 +444,7 @@ TEST_F(HostDosChanges, ExecOverlayLeavesTheLoadersVariablesBehind) {
       ::setenv(name, "7", 1);
     }
     ::setenv("KUMO_USERS_OWN", "kept", 1);
-    files_->exec_overlay("A:\\ENV.SH", {});
+    (void)files_->exec_overlay("A:\\ENV.SH", {});
     _exit(127);
   }
   int status = 0;
@@ -473,10 +473,10 @@ class HostDosListings : public HostDosFilesTest {
     files_.emplace(drives(), -std::chrono::hours(1));
   }
   std::size_t directory_reads() { return files_->paths().names().directory_reads(); }
-  std::uint16_t create(std::string_view path) {
+  dos::Error create(std::string_view path) {
     const auto made = files_->create(path, 0);
     EXPECT_TRUE(made.ok()) << path;
-    return made.ok() ? files_->close(made.value) : std::uint16_t{made.error};
+    return made.ok() ? files_->close(made.value).error : made.error;
   }
 };
 
@@ -497,17 +497,18 @@ TEST_F(HostDosListings, TheLayersOwnChangesReachItsListings) {
   EXPECT_EQ(create("A:\\New.Bat"), dos::kOk);
   EXPECT_EQ(read_all("A:\\NEW.BAT"), "");
 
-  EXPECT_EQ(files_->rename("A:\\NEW.BAT", "A:\\Other.Bat"), dos::kOk);
+  EXPECT_EQ(files_->rename("A:\\NEW.BAT", "A:\\Other.Bat").error, dos::kOk);
   EXPECT_EQ(read_all("A:\\NEW.BAT"), "(error 2)");
   EXPECT_EQ(read_all("A:\\other.bat"), "");
-  EXPECT_EQ(files_->rename("A:\\FILE1.BAT", "A:\\NEW.BAT"), dos::kOk);  // the name is free again
+  EXPECT_EQ(files_->rename("A:\\FILE1.BAT", "A:\\NEW.BAT").error,
+            dos::kOk);  // the name is free again
 
   // Gone, a name no longer matches: made again, it takes the case given.
-  EXPECT_EQ(files_->remove("A:\\OTHER.BAT"), dos::kOk);
+  EXPECT_EQ(files_->remove("A:\\OTHER.BAT").error, dos::kOk);
   EXPECT_EQ(create("A:\\OTHER.BAT"), dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "OTHER.BAT"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "Other.Bat"));
-  EXPECT_EQ(files_->rename("A:\\FILE2.BAT", "A:\\other.bat"), dos::kAccessDenied);
+  EXPECT_EQ(files_->rename("A:\\FILE2.BAT", "A:\\other.bat").error, dos::kAccessDenied);
 }
 
 TEST_F(HostDosListings, AChangeBehindItsBackShowsInTheDirectorysTimes) {
@@ -544,7 +545,7 @@ TEST_F(HostDosChanges, FilesOfASearchAfterTheirDirectoryMoved) {
   ASSERT_EQ(files_->find_first("A:\\sub\\*.BAT", 0, search).value.name, "A.BAT");
   EXPECT_EQ(read_all("A:\\sub\\a.bat"), "old a");
   // Moved by this layer, the path names what is there now.
-  EXPECT_EQ(files_->rename("A:\\SUB", "A:\\OLD"), dos::kOk);
+  EXPECT_EQ(files_->rename("A:\\SUB", "A:\\OLD").error, dos::kOk);
   put("sub/a.bat", "new a");
   EXPECT_EQ(read_all("A:\\sub\\a.bat"), "new a");
   EXPECT_EQ(files_->find_next(search).value.name, "B.BAT");
@@ -571,7 +572,7 @@ TEST_F(HostDosHandles, OnlyRegularFilesOpen) {
   const auto directory = files_->open("A:\\a.bat", dos::kRead);
   ASSERT_TRUE(directory.ok());
   EXPECT_FALSE(files_->read(directory.value, buffer).ok());
-  EXPECT_EQ(files_->close(directory.value), dos::kOk);
+  EXPECT_EQ(files_->close(directory.value).error, dos::kOk);
   ASSERT_EQ(files_->find_next(search).value.name, "B.BAT");
   std::filesystem::remove(root_ / "b.bat");
   ASSERT_EQ(::mkfifo((root_ / "b.bat").c_str(), 0644), 0);
@@ -625,7 +626,7 @@ TEST_F(HostDosLinks, CreatePrivateTakesTheNameExactlyAsGiven) {
     const auto made = files_->create_private("A:\\$KUMO$.BAT", dos::kArchive);
     ASSERT_TRUE(made.ok()) << made.error;
     EXPECT_EQ(files_->write(made.value, bytes_of("mine")).value, 4);
-    EXPECT_EQ(files_->close(made.value), dos::kOk);
+    EXPECT_EQ(files_->close(made.value).error, dos::kOk);
     EXPECT_EQ(get("$KUMO$.BAT"), "mine");
     for (const auto& name : c.there) EXPECT_EQ(get(name), "theirs") << name;
     EXPECT_EQ(read_all("A:\\$KUMO$.BAT"), "mine");
@@ -634,7 +635,7 @@ TEST_F(HostDosLinks, CreatePrivateTakesTheNameExactlyAsGiven) {
     ASSERT_TRUE(opened.ok());
     std::uint8_t buffer[8];
     EXPECT_EQ(fresh.read(opened.value, buffer).value, 4);
-    EXPECT_EQ(fresh.close(opened.value), dos::kOk);
+    EXPECT_EQ(fresh.close(opened.value).error, dos::kOk);
     DosPaths paths(drives());
     EXPECT_EQ(paths.host_word("A:\\$KUMO$.BAT"), (root_ / "$KUMO$.BAT").string());
     files_.reset();
@@ -696,7 +697,7 @@ TEST_F(HostDosReadAhead, GivesTheBytesOfReadsMadeOneByOne) {
            got = files.read(handle.value, buffer)) {
         bytes.append(buffer.begin(), buffer.begin() + got.value);
       }
-      EXPECT_EQ(files.close(handle.value), dos::kOk);
+      EXPECT_EQ(files.close(handle.value).error, dos::kOk);
       seen.push_back(bytes);
     }
     return seen;

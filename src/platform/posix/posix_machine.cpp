@@ -342,8 +342,8 @@ struct PosixMachine::Parts {
   struct Files final : ForwardingDosFiles {
     Parts& p;
     explicit Files(Parts& parts) : ForwardingDosFiles(parts.files), p(parts) {}
-    std::uint16_t exec_overlay(std::string_view program,
-                               const std::vector<std::string>& arguments) override {
+    dos::Result<void> exec_overlay(std::string_view program,
+                                   const std::vector<std::string>& arguments) override {
       // The program takes the selector's place and the terminal with it.
       p.present();
       leave_terminal_for_command(p.term);

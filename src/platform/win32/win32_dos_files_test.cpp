@@ -120,7 +120,7 @@ class Win32DosFilesTest : public ::testing::Test {
          r = files_->read(handle.value, buffer)) {
       text.append(reinterpret_cast<const char*>(buffer), r.value);
     }
-    EXPECT_EQ(files_->close(handle.value), dos::kOk);
+    EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
     return text;
   }
   std::string at(std::string_view relative) const { return dos_ + "\\" + std::string(relative); }
@@ -199,7 +199,7 @@ TEST_F(Win32DosFind, TakesASnapshotAndReportsSizeAndStamp) {
   const auto handle = files_->open(at("LON~6NF7.BAT"), dos::kRead);
   ASSERT_TRUE(handle.ok());
   EXPECT_EQ(found.value.stamp, files_->get_file_time(handle.value).value);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
+  EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
 }
 
 TEST_F(Win32DosFind, Errors) {
@@ -247,7 +247,7 @@ TEST_F(Win32DosNames, JapaneseNamesAndNamesWithoutAShiftJisForm) {
   // A Shift_JIS name given to create is the same name in UTF-16.
   const auto made = files_->create(at("\x95\x5c.txt"), 0);  // 表.txt
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_TRUE(get(L"\u8868.txt"));
 }
 
@@ -272,11 +272,11 @@ TEST_F(Win32DosNames, PathsLeadThroughAliasesWithoutRegardToCase) {
   const auto made = files_->create(at("LON~13I5\\NewFile.Bat"), 0);
   ASSERT_TRUE(made.ok());
   EXPECT_EQ(files_->write(made.value, bytes_of("old text")).value, 8);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(L"Long-Named-Dir\\NewFile.Bat"), "old text");
   const auto again = files_->create(at("LON~13I5\\NEWFILE.BAT"), 0);
   ASSERT_TRUE(again.ok());
-  EXPECT_EQ(files_->close(again.value), dos::kOk);
+  EXPECT_EQ(files_->close(again.value).error, dos::kOk);
   EXPECT_EQ(find_all(at("LON~13I5\\NEW*.*"), 0),
             (std::vector<std::pair<std::string, int>>{{"NEWFILE.BAT", 0x20}}));
   EXPECT_EQ(get(L"Long-Named-Dir\\NewFile.Bat"), "");
@@ -317,20 +317,20 @@ TEST_F(Win32DosNames, DirectoriesBeyondMaxPathAreListedAndOpened) {
   const auto made = files_->create(dos.value + "\\NEW.BAT", 0);
   ASSERT_TRUE(made.ok()) << made.error;
   EXPECT_EQ(files_->write(made.value, bytes_of("new")).value, 3);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(deep + L"\\NEW.BAT"), "new");
-  EXPECT_EQ(files_->rename(dos.value + "\\NEW.BAT", dos.value + "\\RENAMED.BAT"), dos::kOk);
+  EXPECT_EQ(files_->rename(dos.value + "\\NEW.BAT", dos.value + "\\RENAMED.BAT").error, dos::kOk);
   EXPECT_EQ(get(deep + L"\\RENAMED.BAT"), "new");
-  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", dos::kHidden | dos::kArchive),
+  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", dos::kHidden | dos::kArchive).error,
             dos::kOk);
   EXPECT_EQ(files_->get_attributes(dos.value + "\\RENAMED.BAT").value,
             dos::kHidden | dos::kArchive);
-  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", 0), dos::kOk);
-  EXPECT_EQ(files_->remove(dos.value + "\\RENAMED.BAT"), dos::kOk);
+  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", 0).error, dos::kOk);
+  EXPECT_EQ(files_->remove(dos.value + "\\RENAMED.BAT").error, dos::kOk);
   EXPECT_FALSE(get(deep + L"\\RENAMED.BAT"));
   const auto again = files_->create_private(dos.value + "\\GAME.BAT", 0);
   ASSERT_TRUE(again.ok()) << again.error;
-  EXPECT_EQ(files_->close(again.value), dos::kOk);
+  EXPECT_EQ(files_->close(again.value).error, dos::kOk);
   EXPECT_EQ(get(deep + L"\\GAME.BAT"), "");
 }
 
@@ -346,7 +346,7 @@ TEST_F(Win32DosHandles, ReadWriteSeek) {
   EXPECT_EQ(files_->write(made.value, bytes_of("!")).value, 1);
   EXPECT_EQ(files_->seek(made.value, 5, dos::kFromStart).value, 5u);
   EXPECT_EQ(files_->write(made.value, {}).value, 0);  // an empty write cuts the file here
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(L"DATA.BIN"), "hello");  // bytes as written: no text translation
 
   const auto rw = files_->open(at("data.bin"), dos::kReadWrite);
@@ -354,14 +354,14 @@ TEST_F(Win32DosHandles, ReadWriteSeek) {
   EXPECT_EQ(files_->seek(rw.value, 0, dos::kFromEnd).value, 5u);
   EXPECT_EQ(files_->write(rw.value, bytes_of("\r\n")).value, 2);
   EXPECT_EQ(files_->seek(rw.value, -3, dos::kFromCurrent).value, 4u);
-  EXPECT_EQ(files_->close(rw.value), dos::kOk);
+  EXPECT_EQ(files_->close(rw.value).error, dos::kOk);
   EXPECT_EQ(read_all(at("DATA.BIN")), "hello\r\n");
 
   const auto ro = files_->open(at("DATA.BIN"), dos::kRead);
   ASSERT_TRUE(ro.ok());
   EXPECT_EQ(files_->write(ro.value, bytes_of("x")).error, dos::kAccessDenied);
   EXPECT_EQ(files_->seek(ro.value, 0, 3).error, 1);
-  EXPECT_EQ(files_->close(ro.value), dos::kOk);
+  EXPECT_EQ(files_->close(ro.value).error, dos::kOk);
 }
 
 TEST_F(Win32DosHandles, Errors) {
@@ -383,7 +383,7 @@ TEST_F(Win32DosHandles, Errors) {
   EXPECT_EQ(files_->create(at("DIR"), 0).error, dos::kAccessDenied);
   EXPECT_EQ(files_->read(7, buffer).error, dos::kInvalidHandle);
   EXPECT_EQ(files_->read(0, buffer).error, dos::kInvalidHandle);
-  EXPECT_EQ(files_->close(9), dos::kInvalidHandle);
+  EXPECT_EQ(files_->close(9).error, dos::kInvalidHandle);
   EXPECT_EQ(files_->get_file_time(6).error, dos::kInvalidHandle);
 }
 
@@ -399,7 +399,7 @@ TEST_F(Win32DosHandles, TooManyOpenFiles) {
   EXPECT_EQ(files_->open(at("X.TXT"), dos::kRead).error, dos::kTooManyOpenFiles);
   EXPECT_EQ(files_->create(at("Y.TXT"), 0).error, dos::kTooManyOpenFiles);
   // A closed number is the next one given.
-  EXPECT_EQ(files_->close(open[3]), dos::kOk);
+  EXPECT_EQ(files_->close(open[3]).error, dos::kOk);
   EXPECT_EQ(files_->open(at("X.TXT"), dos::kRead).value, open[3]);
 }
 
@@ -417,7 +417,7 @@ TEST_F(Win32DosHandles, CreateNewAndCreatePrivate) {
   EXPECT_EQ(get(L"LongOldName.bat"), "keep");
   const auto made = files_->create_new(at("New.bat"), 0);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(L"New.bat"), "");
   EXPECT_EQ(files_->create_new(at("NEW.BAT"), 0).error, dos::kFileExists);
 
@@ -426,7 +426,7 @@ TEST_F(Win32DosHandles, CreateNewAndCreatePrivate) {
   ASSERT_TRUE(work.ok());
   EXPECT_EQ(files_->write(work.value, bytes_of("new")).value, 3);
   EXPECT_EQ(files_->open(at("WORK.BAT"), dos::kRead).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->close(work.value), dos::kOk);
+  EXPECT_EQ(files_->close(work.value).error, dos::kOk);
   EXPECT_EQ(read_all(at("WORK.BAT")), "new");
   EXPECT_EQ(files_->create_private(at("RO.BAT"), 0).error, dos::kAccessDenied);
   EXPECT_EQ(get(L"ro.bat"), "keep");
@@ -441,7 +441,7 @@ TEST_F(Win32DosHandles, CreatePrivateTakesTheNameExactlyAsGiven) {
   const auto made = files_->create_private(at("$KUMO$.BAT"), dos::kArchive);
   ASSERT_TRUE(made.ok()) << made.error;
   EXPECT_EQ(files_->write(made.value, bytes_of("mine")).value, 4);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data{};
   HANDLE search = FindFirstFileW(host(L"*").c_str(), &data);
@@ -463,7 +463,7 @@ TEST_F(Win32DosHandles, CreateAppliesAttributesAndSetAttributesChangesThem) {
   ASSERT_TRUE(made.ok());
   // The creating handle may still write, as on DOS.
   EXPECT_EQ(files_->write(made.value, bytes_of("rem x")).value, 5);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(L"RO.BAT"), "rem x");
   EXPECT_EQ(files_->get_attributes(at("ro.bat")).value, dos::kReadOnly | dos::kArchive);
   EXPECT_EQ(files_->open(at("RO.BAT"), dos::kWrite).error, dos::kAccessDenied);
@@ -474,13 +474,13 @@ TEST_F(Win32DosHandles, CreateAppliesAttributesAndSetAttributesChangesThem) {
                                    dos::kSystem | dos::kArchive,
                                    dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive};
   for (const std::uint8_t attribute : settings) {
-    EXPECT_EQ(files_->set_attributes(at("RO.BAT"), attribute), dos::kOk);
+    EXPECT_EQ(files_->set_attributes(at("RO.BAT"), attribute).error, dos::kOk);
     EXPECT_EQ(files_->get_attributes(at("RO.BAT")).value, attribute);
   }
-  EXPECT_EQ(files_->set_attributes(at("RO.BAT"), dos::kDirectory), dos::kAccessDenied);
+  EXPECT_EQ(files_->set_attributes(at("RO.BAT"), dos::kDirectory).error, dos::kAccessDenied);
   EXPECT_EQ(files_->get_attributes(at("DIR")).value & dos::kDirectory, dos::kDirectory);
   EXPECT_EQ(files_->get_attributes(at("nosuch")).error, dos::kFileNotFound);
-  EXPECT_EQ(files_->set_attributes(at("nosuch"), 0), dos::kFileNotFound);
+  EXPECT_EQ(files_->set_attributes(at("nosuch"), 0).error, dos::kFileNotFound);
 }
 
 TEST_F(Win32DosHandles, FileTimesRoundTripInLocalTime) {
@@ -495,15 +495,15 @@ TEST_F(Win32DosHandles, FileTimesRoundTripInLocalTime) {
       {.time = 23 << 11 | 59 << 5 | 29, .date = 127 << 9 | 12 << 5 | 31},  // the latest
   };
   for (const auto stamp : stamps) {
-    EXPECT_EQ(files_->set_file_time(handle.value, stamp), dos::kOk);
+    EXPECT_EQ(files_->set_file_time(handle.value, stamp).error, dos::kOk);
     EXPECT_EQ(files_->get_file_time(handle.value).value, stamp);
     dos::FindContext context;
     EXPECT_EQ(files_->find_first(at("T.TXT"), 0, context).value.stamp, stamp);
   }
   // No such day: nothing Windows can keep.
-  EXPECT_NE(files_->set_file_time(handle.value, {.time = 0, .date = 43 << 9 | 2 << 5 | 30}),
+  EXPECT_NE(files_->set_file_time(handle.value, {.time = 0, .date = 43 << 9 | 2 << 5 | 30}).error,
             dos::kOk);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
+  EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
 
   // Before 1980 DOS has no date: the earliest it has.
   HANDLE file = CreateFileW(host(L"t.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
@@ -531,23 +531,23 @@ TEST_F(Win32DosChanges, RenameNeverReplaces) {
   put(L"sub\\c.bat", "third");
   files_.emplace();
   for (const char* target : {"B.BAT", "b.Bat", "a.bat", "LON~FDXM.BAT", "longername.bat"}) {
-    EXPECT_EQ(files_->rename(at("A.BAT"), at(target)), dos::kAccessDenied) << target;
+    EXPECT_EQ(files_->rename(at("A.BAT"), at(target)).error, dos::kAccessDenied) << target;
   }
   EXPECT_EQ(get(L"a.bat"), "first");
   EXPECT_EQ(get(L"b.bat"), "second");
   EXPECT_EQ(get(L"LongerName.bat"), "long");
 
-  EXPECT_EQ(files_->rename(at("A.BAT"), at("Renamed.Bat")), dos::kOk);
+  EXPECT_EQ(files_->rename(at("A.BAT"), at("Renamed.Bat")).error, dos::kOk);
   EXPECT_FALSE(get(L"a.bat"));
   EXPECT_EQ(get(L"Renamed.Bat"), "first");
-  EXPECT_EQ(files_->rename(at("SUB\\C.BAT"), at("C.BAT")), dos::kOk);  // to another directory
+  EXPECT_EQ(files_->rename(at("SUB\\C.BAT"), at("C.BAT")).error, dos::kOk);  // to another directory
   EXPECT_EQ(get(L"C.BAT"), "third");
-  EXPECT_EQ(files_->rename(at("LON~FDXM.BAT"), at("SHORT.BAT")), dos::kOk);
+  EXPECT_EQ(files_->rename(at("LON~FDXM.BAT"), at("SHORT.BAT")).error, dos::kOk);
   EXPECT_EQ(get(L"SHORT.BAT"), "long");
 
-  EXPECT_EQ(files_->rename(at("NOSUCH.BAT"), at("X.BAT")), dos::kFileNotFound);
-  EXPECT_EQ(files_->rename(at("B.BAT"), at("NOSUCH\\X.BAT")), dos::kPathNotFound);
-  EXPECT_EQ(files_->rename(at("B.BAT"), at("X?.BAT")), dos::kPathNotFound);
+  EXPECT_EQ(files_->rename(at("NOSUCH.BAT"), at("X.BAT")).error, dos::kFileNotFound);
+  EXPECT_EQ(files_->rename(at("B.BAT"), at("NOSUCH\\X.BAT")).error, dos::kPathNotFound);
+  EXPECT_EQ(files_->rename(at("B.BAT"), at("X?.BAT")).error, dos::kPathNotFound);
 }
 
 TEST_F(Win32DosChanges, RemoveRefusesReadOnlyFiles) {
@@ -556,16 +556,16 @@ TEST_F(Win32DosChanges, RemoveRefusesReadOnlyFiles) {
   put(L"rw.bat", "go");
   directory(L"dir");
   files_.emplace();
-  EXPECT_EQ(files_->remove(at("RO.BAT")), dos::kAccessDenied);
+  EXPECT_EQ(files_->remove(at("RO.BAT")).error, dos::kAccessDenied);
   EXPECT_EQ(get(L"ro.bat"), "keep");
-  EXPECT_EQ(files_->remove(at("DIR")), dos::kAccessDenied);
-  EXPECT_EQ(files_->remove(at("RW.BAT")), dos::kOk);
+  EXPECT_EQ(files_->remove(at("DIR")).error, dos::kAccessDenied);
+  EXPECT_EQ(files_->remove(at("RW.BAT")).error, dos::kOk);
   EXPECT_FALSE(get(L"rw.bat"));
-  EXPECT_EQ(files_->remove(at("RW.BAT")), dos::kFileNotFound);
-  EXPECT_EQ(files_->remove(at("NOSUCH\\RW.BAT")), dos::kPathNotFound);
+  EXPECT_EQ(files_->remove(at("RW.BAT")).error, dos::kFileNotFound);
+  EXPECT_EQ(files_->remove(at("NOSUCH\\RW.BAT")).error, dos::kPathNotFound);
   // Once writable, it goes.
-  EXPECT_EQ(files_->set_attributes(at("RO.BAT"), 0), dos::kOk);
-  EXPECT_EQ(files_->remove(at("RO.BAT")), dos::kOk);
+  EXPECT_EQ(files_->set_attributes(at("RO.BAT"), 0).error, dos::kOk);
+  EXPECT_EQ(files_->remove(at("RO.BAT")).error, dos::kOk);
 }
 
 TEST_F(Win32DosChanges, CurrentDirectoryInDosForm) {
@@ -581,7 +581,7 @@ TEST_F(Win32DosChanges, CurrentDirectoryInDosForm) {
   // Relative paths start there, and lead up from it.
   const auto made = files_->create("x.txt", 0);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(L"Long-Named-Dir\\bin\\x.txt"), "");
   EXPECT_EQ(read_all("..\\BIN\\X.TXT"), "");
   EXPECT_EQ(find_all("..\\*.*", dos::kDirectory),
@@ -596,17 +596,17 @@ TEST_F(Win32DosChanges, ExecOverlayHandsTheHostPathToTheDirectRun) {
   files_.emplace();
   const auto found = find_all(at("LON*.EXE"), 0);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {}), dos::kFileNotFound);
+  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {}).error, dos::kFileNotFound);
   std::wstring ran;
   std::vector<std::string> given;
   files_.emplace([&](const std::wstring& program, const std::vector<std::string>& arguments) {
     ran = program;
     given = arguments;
-    return std::uint16_t{11};
+    return dos::kBadFormat;
   });
-  EXPECT_EQ(files_->exec_overlay(at("NOSUCH.EXE"), {}), dos::kFileNotFound);
+  EXPECT_EQ(files_->exec_overlay(at("NOSUCH.EXE"), {}).error, dos::kFileNotFound);
   EXPECT_EQ(ran, L"");
-  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {"/c", "A:\\X.BAT"}), 11);
+  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {"/c", "A:\\X.BAT"}).error, dos::kBadFormat);
   EXPECT_EQ(ran, host(L"Long Program.exe"));
   EXPECT_EQ(given, (std::vector<std::string>{"/c", "A:\\X.BAT"}));
 }

@@ -414,15 +414,15 @@ struct Win32Machine::Parts {
   struct Files final : ForwardingDosFiles {
     Parts& p;
     explicit Files(Parts& parts) : ForwardingDosFiles(parts.files), p(parts) {}
-    std::uint16_t exec_overlay(std::string_view program,
-                               const std::vector<std::string>& arguments) override {
+    dos::Result<void> exec_overlay(std::string_view program,
+                                   const std::vector<std::string>& arguments) override {
       // The program gets the console as the user left it.
       p.present();
       p.leave_console();
-      const std::uint16_t error = inner().exec_overlay(program, arguments);
+      const dos::Result<void> failed = inner().exec_overlay(program, arguments);
       // It did not start: the selector takes the console back.
       p.enter_console();
-      return error;
+      return failed;
     }
   };
 
