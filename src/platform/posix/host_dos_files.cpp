@@ -117,23 +117,6 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-// A name DOS would accept for a new file: no wildcard, control character or
-// character reserved by DOS (the second byte of a pair may be any).
-bool valid_new_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(name[i]);
-    if (is_sjis_lead(b) && i + 1 < name.size() &&
-        is_sjis_trail(static_cast<std::uint8_t>(name[i + 1]))) {
-      ++i;
-    } else if (b < 0x20 ||
-               std::string_view("*?\"<>|:").find(static_cast<char>(b)) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The host name for a name DOS gives: UTF-8 (ASCII included) stays, Shift_JIS
 // becomes UTF-8, bytes that are neither stay as they are.
 std::string new_host_name(std::string_view given) {
@@ -377,7 +360,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   if (how == Making::private_new) {
     // Under the name exactly as given, never an entry that matches it in
     // another case: that name is what every later look-up finds first.
-    if (!valid_new_name(at.last)) return {.error = dos::kPathNotFound};
+    if (!is_new_file_name(at.last)) return {.error = dos::kPathNotFound};
     host = at.directory / new_host_name(at.last);
     // Whatever someone may hold of the old file (a handle, a hard link,
     // write permission) must not reach the new one: it goes.
@@ -391,7 +374,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
       return {.error = dos::kAccessDenied};
     }
   } else {
-    if (!valid_new_name(at.last)) return {.error = dos::kPathNotFound};
+    if (!is_new_file_name(at.last)) return {.error = dos::kPathNotFound};
     host = at.directory / new_host_name(at.last);
   }
   const auto handle = free_handle();
@@ -589,7 +572,7 @@ dos::Result<void> HostDosFiles::rename(std::string_view from, std::string_view t
   if (target.drive != source.drive) return {.error = kNotSameDevice};
   // Also the source itself under another spelling: DOS refuses that too.
   if (target.last.empty() || target.host_name) return {.error = dos::kAccessDenied};
-  if (!valid_new_name(target.last)) return {.error = dos::kPathNotFound};
+  if (!is_new_file_name(target.last)) return {.error = dos::kPathNotFound};
   const int error =
       rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
   paths_.names().forget(source.directory);

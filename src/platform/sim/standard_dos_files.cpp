@@ -202,10 +202,13 @@ dos::Result<std::uint16_t> StandardDosFiles::open(std::string_view path, std::ui
   return adopt(place.entry->host, writable);
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, Making how) {
+dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, std::uint8_t attribute,
+                                                  Making how) {
   const Place place = locate(path);
   if (place.error != dos::kOk) return {.error = place.error};
-  if (place.last.empty()) return {.error = dos::kPathNotFound};
+  if (!platform::is_new_file_name(place.last)) return {.error = dos::kPathNotFound};
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
+    return {.error = dos::kAccessDenied};
   const auto name = host_name_of(code_page_, place.last);
   if (!name) return {.error = dos::kPathNotFound};
   fs::path host = place.directory / *name;
@@ -228,19 +231,27 @@ dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, Making 
     std::error_code error;
     fs::permissions(host, fs::perms::owner_read | fs::perms::owner_write, error);
   }
-  return adopt(host, true);
+  const auto made = adopt(host, true);
+  // The creating handle still writes a read-only file, as on DOS.
+  if (made.ok() && (attribute & dos::kReadOnly) != 0) {
+    std::error_code error;
+    fs::permissions(host, kWriteBits, fs::perm_options::remove, error);
+  }
+  return made;
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::create(std::string_view path, std::uint8_t) {
-  return make(path, Making::truncating);
+dos::Result<std::uint16_t> StandardDosFiles::create(std::string_view path, std::uint8_t attribute) {
+  return make(path, attribute, Making::truncating);
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::create_new(std::string_view path, std::uint8_t) {
-  return make(path, Making::only_new);
+dos::Result<std::uint16_t> StandardDosFiles::create_new(std::string_view path,
+                                                        std::uint8_t attribute) {
+  return make(path, attribute, Making::only_new);
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::create_private(std::string_view path, std::uint8_t) {
-  return make(path, Making::private_new);
+dos::Result<std::uint16_t> StandardDosFiles::create_private(std::string_view path,
+                                                            std::uint8_t attribute) {
+  return make(path, attribute, Making::private_new);
 }
 
 dos::Result<std::uint16_t> StandardDosFiles::read(std::uint16_t handle,
@@ -276,6 +287,7 @@ dos::Result<std::uint32_t> StandardDosFiles::seek(std::uint16_t handle, std::int
                                                   std::uint8_t origin) {
   Handle* open = handle_of(handle);
   if (open == nullptr) return {.error = dos::kInvalidHandle};
+  if (origin > dos::kFromEnd) return {.error = dos::kInvalidFunction};
   const auto way = origin == dos::kFromEnd       ? std::ios::end
                    : origin == dos::kFromCurrent ? std::ios::cur
                                                  : std::ios::beg;
@@ -340,6 +352,8 @@ dos::Result<void> StandardDosFiles::set_attributes(std::string_view path, std::u
   const Place place = locate(path);
   if (place.error != dos::kOk) return {.error = place.error};
   if (!place.entry) return {.error = dos::kFileNotFound};
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
+    return {.error = dos::kAccessDenied};
   std::error_code error;
   if ((attribute & dos::kReadOnly) != 0) {
     fs::permissions(place.entry->host, kWriteBits, fs::perm_options::remove, error);
@@ -364,7 +378,7 @@ dos::Result<void> StandardDosFiles::rename(std::string_view from, std::string_vi
   if (!source.entry) return {.error = dos::kFileNotFound};
   const Place target = locate(to);
   if (target.error != dos::kOk) return {.error = target.error};
-  if (target.last.empty()) return {.error = dos::kPathNotFound};
+  if (!platform::is_new_file_name(target.last)) return {.error = dos::kPathNotFound};
   // Never onto an existing name: DOS refuses, where a host would replace it.
   if (target.entry) return {.error = dos::kAccessDenied};
   const auto name = host_name_of(code_page_, target.last);
@@ -380,9 +394,17 @@ dos::Result<dos::FindData> StandardDosFiles::find_first(std::string_view pattern
   const Place place = locate(pattern);
   if (place.error != dos::kOk) return {.error = place.error};
   const platform::DosPattern names(place.last.empty() ? "*.*" : place.last);
+  // A name without wildcards also finds the file it names as a host name,
+  // which a host that ignores case may have spelt otherwise.
+  const std::optional<Entry> named =
+      platform::has_wildcards(place.last) ? std::nullopt : place.entry;
+  const auto is_named = [&named](const Entry& entry) {
+    std::error_code error;
+    return named && fs::equivalent(named->host, entry.host, error);
+  };
   Search search;
   for (const Entry& entry : list(place.directory)) {
-    if (!names.matches(entry.dos_name)) continue;
+    if (!names.matches(entry.dos_name) && !is_named(entry)) continue;
     dos::FindData data = find_data(entry);
     // Hidden files and directories only when the search asks for them.
     if ((data.attribute & ~attribute & (dos::kHidden | dos::kSystem | dos::kDirectory)) != 0) {

@@ -94,7 +94,7 @@ class StandardDosFiles final : public platform::DosFiles {
   std::optional<Entry> direct_entry(const std::filesystem::path& directory,
                                     std::string_view part) const;
   enum class Making { truncating, only_new, private_new };
-  dos::Result<std::uint16_t> make(std::string_view path, Making how);
+  dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
   dos::Result<std::uint16_t> adopt(const std::filesystem::path& host, bool writable);
   Handle* handle_of(std::uint16_t handle);
   dos::FindData find_data(const Entry& entry) const;
