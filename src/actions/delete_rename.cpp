@@ -104,8 +104,7 @@ int rename_batch(core::Selector& sel, const std::string& path) {
   const std::string target = directory + name.data();
   // What is not one file's name fails as DOS fails it, also where a host
   // would take it (a blank).
-  if (!platform::is_dos_file_name(name.data()) ||
-      sel.machine().files.rename(path, target) != dos::kOk) {
+  if (!platform::is_dos_file_name(name.data()) || !sel.machine().files.rename(path, target).ok()) {
     console::beep(con);
     console::put_text(con, kTextColumn, kPromptRow, "Can't Change", console::kRed,
                       console::kReverse);

@@ -168,7 +168,7 @@ TEST(DeleteRename, OnlyTheTableKeysAnswerTheConfirmation) {
 // The failure is not reported; the list is read again as after a delete.
 TEST(DeleteRename, ReadOnlyFileStaysQuietly) {
   Bench b(core::kDelete, 1);
-  ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\B.BAT", dos::kReadOnly), dos::kOk);
+  ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\B.BAT", dos::kReadOnly).error, dos::kOk);
   b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
   b.press(kKeyY, sim::kShift);
   ASSERT_FALSE(b.act().keys_exhausted);

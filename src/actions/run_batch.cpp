@@ -73,7 +73,7 @@ bool append_pause(core::Selector& sel) {
     if (got.ok() && got.value == 1 && last[0] == 0x1A) (void)files.seek(h, -1, dos::kFromEnd);
   }
   const auto put = files.write(h, bytes_of(kPauseEnding));
-  files.close(h);
+  (void)files.close(h);
   return put.ok() && put.value == kPauseEnding.size();
 }
 
@@ -160,7 +160,7 @@ CopyResult copy_file(core::Selector& sel, std::string_view source, std::string_v
   if (!found.ok()) return CopyResult::not_copied;
   const auto in = files.open(source, dos::kRead);
   if (!in.ok()) return CopyResult::not_copied;
-  const console::ScopeExit close_in{[&] { files.close(in.value); }};
+  const console::ScopeExit close_in{[&] { (void)files.close(in.value); }};
   // A read-only work copy could be neither extended nor replaced nor deleted
   // at the next start, so the copy never keeps that bit. The copy is made
   // anew for this user alone: in a shared TMP, a work copy someone else left
@@ -172,7 +172,7 @@ CopyResult copy_file(core::Selector& sel, std::string_view source, std::string_v
     const auto put = files.write(out.value, bytes_of(lead_in));
     if (!put.ok() || put.value < lead_in.size()) {
       // Whatever the reason, a copy without its whole lead-in must not run.
-      files.close(out.value);
+      (void)files.close(out.value);
       discard_copy(files, destination);
       return put.ok() ? CopyResult::short_and_removed : CopyResult::not_copied;
     }
@@ -182,23 +182,23 @@ CopyResult copy_file(core::Selector& sel, std::string_view source, std::string_v
   for (;;) {
     const auto got = files.read(in.value, bytes.first(chunk));
     if (!got.ok()) {
-      files.close(out.value);
+      (void)files.close(out.value);
       return CopyResult::not_copied;
     }
     if (got.value == 0) {
       const auto stamp = files.get_file_time(in.value);
       if (stamp.ok()) (void)files.set_file_time(out.value, stamp.value);
-      files.close(out.value);
+      (void)files.close(out.value);
       return CopyResult::copied;
     }
     const auto put = files.write(out.value, bytes.first(got.value));
     if (!put.ok()) {
-      files.close(out.value);
+      (void)files.close(out.value);
       return CopyResult::not_copied;
     }
     if (put.value < got.value) {
       // A full disk: no partial copy may stay behind.
-      files.close(out.value);
+      (void)files.close(out.value);
       discard_copy(files, destination);
       return CopyResult::short_and_removed;
     }

@@ -215,7 +215,7 @@ TEST(RunBatch, ReadOnlySourceRunsWithPauseTwice) {
     SCOPED_TRACE(run);
     Bench b(core::kOptionGrph);
     if (run == 2) b.sim.files().put("TMP/$KUMO$.BAT", "left behind");
-    ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\HELLO.BAT", dos::kReadOnly), dos::kOk);
+    ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\HELLO.BAT", dos::kReadOnly).error, dos::kOk);
     ASSERT_TRUE(b.act().ended);
     EXPECT_EQ(b.work_copy(), paused(kHello));
     EXPECT_EQ(b.tail(), kPlainLine);
@@ -343,7 +343,7 @@ TEST(RunBatch, DirectRunStartsTheInterpreterInTheSelectorsPlace) {
 
 TEST(RunBatch, DirectRunThatCannotStartEndsWithOne) {
   Bench b(core::kOptionCtrl);
-  b.sim.files().exec_error = 2;
+  b.sim.files().exec_error = dos::kFileNotFound;
   const auto end = b.act();
   ASSERT_TRUE(end.ended);
   EXPECT_FALSE(end.replaced);
@@ -654,8 +654,8 @@ TEST(CopyFile, KeepsTheTimeStampAndTheAttributeButNotReadOnly) {
   {
     const auto h = b.sim.files().open("A:\\BAT\\SRC.BAT", dos::kRead);
     ASSERT_TRUE(h.ok());
-    ASSERT_EQ(b.sim.files().set_file_time(h.value, stamp), dos::kOk);
-    b.sim.files().close(h.value);
+    ASSERT_EQ(b.sim.files().set_file_time(h.value, stamp).error, dos::kOk);
+    (void)b.sim.files().close(h.value);
   }
   ASSERT_EQ(b.copy(), CopyResult::copied);
   const auto source = b.found("A:\\BAT\\SRC.BAT");
@@ -665,7 +665,7 @@ TEST(CopyFile, KeepsTheTimeStampAndTheAttributeButNotReadOnly) {
   EXPECT_EQ(copy.attribute, source.attribute);
 
   // A read-only source: the copy can still be extended and replaced.
-  ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\SRC.BAT", dos::kReadOnly | dos::kArchive),
+  ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\SRC.BAT", dos::kReadOnly | dos::kArchive).error,
             dos::kOk);
   const auto read_only = b.found("A:\\BAT\\SRC.BAT");
   ASSERT_NE(read_only.attribute & dos::kReadOnly, 0);
@@ -675,7 +675,7 @@ TEST(CopyFile, KeepsTheTimeStampAndTheAttributeButNotReadOnly) {
   EXPECT_EQ(again.stamp, stamp);
   const auto h = b.sim.files().open(kWorkPath, dos::kReadWrite);
   EXPECT_TRUE(h.ok());
-  if (h.ok()) b.sim.files().close(h.value);
+  if (h.ok()) (void)b.sim.files().close(h.value);
   EXPECT_EQ(b.copy(), CopyResult::copied);
 }
 

@@ -114,7 +114,7 @@ void write_template(core::Selector& sel, const std::string& path) {
   const bool new_file = sel.state.command == core::kNewBatch;
   (void)console::write_text(sel.console, created.value,
                             new_file ? kNewFileTemplate : kEmptySlotTemplate);
-  files.close(created.value);
+  (void)files.close(created.value);
 }
 
 }  // namespace kumo::actions

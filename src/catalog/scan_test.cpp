@@ -30,10 +30,10 @@ struct WatchedFiles final : platform::ForwardingDosFiles {
     if (r.ok()) ++open_handles;
     return r;
   }
-  std::uint16_t close(std::uint16_t h) override {
-    const std::uint16_t error = inner().close(h);
-    if (error == dos::kOk) --open_handles;
-    return error;
+  dos::Result<void> close(std::uint16_t h) override {
+    const auto closed = inner().close(h);
+    if (closed.ok()) --open_handles;
+    return closed;
   }
   dos::Result<dos::FindData> find_first(std::string_view p, std::uint8_t a,
                                         dos::FindContext& c) override {

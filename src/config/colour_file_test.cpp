@@ -107,7 +107,7 @@ TEST_F(ColourFile, SettingsFromTheFileBesideTheProgram) {
        "every key, remarks and another tool's key"},
   };
   for (const auto& c : cases) {
-    sim.files().remove("A:\\KUMO\\QX.DEF");
+    (void)sim.files().remove("A:\\KUMO\\QX.DEF");
     if (c.file) sim.files().put("KUMO/QX.DEF", *c.file);
     EXPECT_EQ(show(load()), show(c.settings)) << c.why;
   }

@@ -7,10 +7,11 @@ namespace kumo::console {
 std::optional<AllocatedBlock> dos_alloc_up_to(Console& con, std::uint16_t paragraphs) {
   platform::DosMemory& memory = con.machine.memory;
   const platform::DosAllocation first = memory.allocate(paragraphs);
-  if (first.error == 0 && first.segment != 0) return AllocatedBlock{first.segment, paragraphs};
+  if (first.error == dos::kOk && first.segment != 0)
+    return AllocatedBlock{first.segment, paragraphs};
   if (first.largest == 0) return std::nullopt;
   const platform::DosAllocation second = memory.allocate(first.largest);
-  if (second.error != 0 || second.segment == 0) return std::nullopt;
+  if (second.error != dos::kOk || second.segment == 0) return std::nullopt;
   return AllocatedBlock{second.segment, first.largest};
 }
 
@@ -20,11 +21,11 @@ std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes) {
   if (paragraphs > 0xFFFF) return 0;
   const platform::DosAllocation block =
       con.machine.memory.allocate(static_cast<std::uint16_t>(paragraphs));
-  return block.error == 0 ? block.segment : std::uint16_t{0};
+  return block.error == dos::kOk ? block.segment : std::uint16_t{0};
 }
 
 int dos_free_segment(Console& con, std::uint16_t segment) {
-  return con.machine.memory.release(segment) == 0 ? 1 : 0;
+  return con.machine.memory.release(segment).ok() ? 1 : 0;
 }
 
 }  // namespace kumo::console

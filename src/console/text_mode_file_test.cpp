@@ -132,7 +132,7 @@ TEST_F(TextModeFile, WriteTurnsEachLineFeedIntoCrLf) {
   for (const auto& c : cases) {
     const std::uint16_t handle = create("A:\\OUT.TXT");
     EXPECT_TRUE(write_text(con, handle, c.text));
-    sim.machine().files.close(handle);
+    (void)sim.machine().files.close(handle);
     EXPECT_EQ(sim.files().get("OUT.TXT"), std::string(c.file));
   }
 }
@@ -141,7 +141,7 @@ TEST_F(TextModeFile, WritingNothingLeavesTheFileAsItIs) {
   const std::uint16_t handle = create("A:\\OUT.TXT");
   EXPECT_TRUE(write_text(con, handle, "keep\n"));
   EXPECT_TRUE(write_text(con, handle, ""));
-  sim.machine().files.close(handle);
+  (void)sim.machine().files.close(handle);
   EXPECT_EQ(sim.files().get("OUT.TXT"), "keep\r\n");
 }
 
@@ -150,14 +150,14 @@ TEST_F(TextModeFile, WriteReportsAFullDiskAndABadHandle) {
   const std::uint16_t handle = create("A:\\OUT.TXT");
   // "abc\n" becomes five bytes: the CR LF no longer fits.
   EXPECT_FALSE(write_text(con, handle, "abc\n"));
-  sim.machine().files.close(handle);
+  (void)sim.machine().files.close(handle);
   EXPECT_FALSE(write_text(con, handle, "x")) << "a closed handle";
 }
 
 TEST_F(TextModeFile, WrittenTextReadsBackAsItsLines) {
   const std::uint16_t handle = create("A:\\ROUND.TXT");
   ASSERT_TRUE(write_text(con, handle, "@echo off\nrem \x83\x65\x83\x58\x83\x67\n"));  // テスト
-  sim.machine().files.close(handle);
+  (void)sim.machine().files.close(handle);
   TextReader reader;
   ASSERT_TRUE(open_text(con, reader, "A:\\ROUND.TXT"));
   EXPECT_EQ(read_text_line(con, reader, 80), "@echo off\n");

@@ -301,7 +301,7 @@ struct LoggedFiles final : platform::ForwardingDosFiles {
     log.events.push_back("create " + std::string(p));
     return inner().create_new(p, a);
   }
-  std::uint16_t remove(std::string_view p) override {
+  dos::Result<void> remove(std::string_view p) override {
     log.events.push_back("remove " + std::string(p));
     return inner().remove(p);
   }

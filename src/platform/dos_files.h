@@ -38,17 +38,17 @@ struct DosFiles {
   // 42h: new position from the start of the file.
   virtual dos::Result<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset,
                                           std::uint8_t origin) = 0;
-  virtual std::uint16_t close(std::uint16_t handle) = 0;
+  virtual dos::Result<void> close(std::uint16_t handle) = 0;
   virtual dos::Result<dos::FileTime> get_file_time(std::uint16_t handle) = 0;
-  virtual std::uint16_t set_file_time(std::uint16_t handle, dos::FileTime stamp) = 0;
+  virtual dos::Result<void> set_file_time(std::uint16_t handle, dos::FileTime stamp) = 0;
 
   // 4300h/4301h.
   virtual dos::Result<std::uint8_t> get_attributes(std::string_view path) = 0;
-  virtual std::uint16_t set_attributes(std::string_view path, std::uint8_t attribute) = 0;
+  virtual dos::Result<void> set_attributes(std::string_view path, std::uint8_t attribute) = 0;
   // 41h: error 5 for a read-only file.
-  virtual std::uint16_t remove(std::string_view path) = 0;
+  virtual dos::Result<void> remove(std::string_view path) = 0;
   // 56h: never replaces an existing file (error 5).
-  virtual std::uint16_t rename(std::string_view from, std::string_view to) = 0;
+  virtual dos::Result<void> rename(std::string_view from, std::string_view to) = 0;
 
   // 4Eh/4Fh. attribute as DOS takes it: 0 lists ordinary files (read-only and
   // archive included); hidden, system and directory bits widen the search.
@@ -62,8 +62,8 @@ struct DosFiles {
 
   // 4B00h in the caller's place: on success this does not return; a failure
   // gives the error. arguments are the argv words after the program name.
-  virtual std::uint16_t exec_overlay(std::string_view program,
-                                     const std::vector<std::string>& arguments) = 0;
+  virtual dos::Result<void> exec_overlay(std::string_view program,
+                                         const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace kumo::platform

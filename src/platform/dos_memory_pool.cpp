@@ -26,8 +26,8 @@ DosAllocation DosMemoryPool::allocate(std::uint16_t paragraphs) {
   return {.segment = segment, .error = dos::kOk, .largest = 0};
 }
 
-std::uint16_t DosMemoryPool::release(std::uint16_t segment) {
-  return blocks_.erase(segment) ? dos::kOk : 9;  // 9: invalid memory block address
+dos::Result<void> DosMemoryPool::release(std::uint16_t segment) {
+  return {.error = blocks_.erase(segment) ? dos::kOk : dos::kInvalidBlock};
 }
 
 std::span<std::uint8_t> DosMemoryPool::bytes(std::uint16_t segment) {

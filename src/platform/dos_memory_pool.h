@@ -15,7 +15,7 @@ class DosMemoryPool final : public DosMemory {
  public:
   explicit DosMemoryPool(std::uint16_t limit_paragraphs = 0x9000) : limit_(limit_paragraphs) {}
   DosAllocation allocate(std::uint16_t paragraphs) override;
-  std::uint16_t release(std::uint16_t segment) override;
+  dos::Result<void> release(std::uint16_t segment) override;
   std::span<std::uint8_t> bytes(std::uint16_t segment) override;
 
   void set_limit(std::uint16_t paragraphs) { limit_ = paragraphs; }

@@ -17,7 +17,8 @@ enum Error : std::uint16_t {
   kAccessDenied = 5,  // also: rename onto an existing name, delete of a read-only file
   kInvalidHandle = 6,
   kNotEnoughMemory = 8,
-  kBadFormat = 11,  // a program that cannot run here
+  kInvalidBlock = 9,  // a memory block address that is no block
+  kBadFormat = 11,    // a program that cannot run here
   kInvalidAccess = 12,
   kInvalidDrive = 15,
   kNotSameDevice = 17,

@@ -31,21 +31,21 @@ class ForwardingDosFiles : public DosFiles {
   dos::Result<std::uint32_t> seek(std::uint16_t h, std::int32_t o, std::uint8_t w) override {
     return inner_.seek(h, o, w);
   }
-  std::uint16_t close(std::uint16_t h) override { return inner_.close(h); }
+  dos::Result<void> close(std::uint16_t h) override { return inner_.close(h); }
   dos::Result<dos::FileTime> get_file_time(std::uint16_t h) override {
     return inner_.get_file_time(h);
   }
-  std::uint16_t set_file_time(std::uint16_t h, dos::FileTime t) override {
+  dos::Result<void> set_file_time(std::uint16_t h, dos::FileTime t) override {
     return inner_.set_file_time(h, t);
   }
   dos::Result<std::uint8_t> get_attributes(std::string_view p) override {
     return inner_.get_attributes(p);
   }
-  std::uint16_t set_attributes(std::string_view p, std::uint8_t a) override {
+  dos::Result<void> set_attributes(std::string_view p, std::uint8_t a) override {
     return inner_.set_attributes(p, a);
   }
-  std::uint16_t remove(std::string_view p) override { return inner_.remove(p); }
-  std::uint16_t rename(std::string_view a, std::string_view b) override {
+  dos::Result<void> remove(std::string_view p) override { return inner_.remove(p); }
+  dos::Result<void> rename(std::string_view a, std::string_view b) override {
     return inner_.rename(a, b);
   }
   dos::Result<dos::FindData> find_first(std::string_view p, std::uint8_t a,
@@ -54,8 +54,8 @@ class ForwardingDosFiles : public DosFiles {
   }
   dos::Result<dos::FindData> find_next(dos::FindContext& c) override { return inner_.find_next(c); }
   dos::Result<std::string> current_directory() override { return inner_.current_directory(); }
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override {
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override {
     return inner_.exec_overlay(program, arguments);
   }
 

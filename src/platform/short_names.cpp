@@ -201,6 +201,19 @@ bool is_dos_file_name(std::string_view sjis) {
   return name_parts(dos_upper(sjis)).has_value();
 }
 
+bool is_new_file_name(std::string_view sjis) {
+  if (sjis.empty() || sjis == "." || sjis == "..") return false;
+  for (std::size_t i = 0; i < sjis.size(); i += sjis_char_length(sjis, i)) {
+    const auto b = static_cast<std::uint8_t>(sjis[i]);
+    if (sjis_char_length(sjis, i) == 1 &&
+        (b < 0x20 ||
+         std::string_view("*?\"<>|:").find(static_cast<char>(b)) != std::string_view::npos)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string alias_name(std::string_view host_name, const std::optional<std::string>& sjis,
                        unsigned attempt) {
   const std::string source = sjis ? *sjis : ascii_form(host_name);

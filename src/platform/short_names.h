@@ -36,6 +36,11 @@ std::optional<std::string> short_form(std::string_view sjis);
 // and extension may be longer, as host names are.
 bool is_dos_file_name(std::string_view sjis);
 
+// Whether DOS takes a Shift_JIS name for a new file: no wildcard, control
+// character or character reserved by DOS (the second byte of a pair may be
+// any), and neither "." nor "..".
+bool is_new_file_name(std::string_view sjis);
+
 // How many attempts at an alias a look-up tries when a name no longer holds
 // the one it was given (see alias_name).
 inline constexpr unsigned kAliasAttemptsMatched = 4;

@@ -118,23 +118,6 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-// A name DOS would accept for a new file: no wildcard, control character or
-// character reserved by DOS (the second byte of a pair may be any).
-bool valid_new_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(name[i]);
-    if (is_sjis_lead(b) && i + 1 < name.size() &&
-        is_sjis_trail(static_cast<std::uint8_t>(name[i + 1]))) {
-      ++i;
-    } else if (b < 0x20 ||
-               std::string_view("*?\"<>|:").find(static_cast<char>(b)) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The host name for a name DOS gives: UTF-8 (ASCII included) stays, Shift_JIS
 // becomes UTF-8, bytes that are neither stay as they are.
 std::string new_host_name(std::string_view given) {
@@ -383,7 +366,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   if (how == Making::private_new) {
     // Under the name exactly as given, never an entry that matches it in
     // another case: that name is what every later look-up finds first.
-    if (!valid_new_name(at.last)) return {.error = dos::kPathNotFound};
+    if (!is_new_file_name(at.last)) return {.error = dos::kPathNotFound};
     host = at.directory / new_host_name(at.last);
     // Whatever someone may hold of the old file (a handle, a hard link,
     // write permission) must not reach the new one: it goes.
@@ -397,7 +380,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
       return {.error = dos::kAccessDenied};
     }
   } else {
-    if (!valid_new_name(at.last)) return {.error = dos::kPathNotFound};
+    if (!is_new_file_name(at.last)) return {.error = dos::kPathNotFound};
     host = at.directory / new_host_name(at.last);
   }
   const auto handle = free_handle();
@@ -513,9 +496,9 @@ dos::Result<std::uint32_t> HostDosFiles::seek(std::uint16_t handle, std::int32_t
   return {.value = static_cast<std::uint32_t>(at)};
 }
 
-std::uint16_t HostDosFiles::close(std::uint16_t handle) {
+dos::Result<void> HostDosFiles::close(std::uint16_t handle) {
   const int fd = descriptor(handle);
-  if (fd < 0) return dos::kInvalidHandle;
+  if (fd < 0) return {.error = dos::kInvalidHandle};
   const std::size_t at = handle - kFirstHandle;
   const auto search =
       read_ahead_of_[at] != 0 ? searches_.find(read_ahead_of_[at]) : searches_.end();
@@ -527,7 +510,7 @@ std::uint16_t HostDosFiles::close(std::uint16_t handle) {
   slot(handle) = -1;
   heads_[at].size = heads_[at].at = 0;
   read_ahead_of_[at] = 0;
-  return dos::kOk;
+  return {};
 }
 
 dos::Result<dos::FileTime> HostDosFiles::get_file_time(std::uint16_t handle) {
@@ -538,12 +521,12 @@ dos::Result<dos::FileTime> HostDosFiles::get_file_time(std::uint16_t handle) {
   return {.value = pack_time(st.st_mtime)};
 }
 
-std::uint16_t HostDosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
+dos::Result<void> HostDosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
   const int fd = descriptor(handle);
-  if (fd < 0) return dos::kInvalidHandle;
+  if (fd < 0) return {.error = dos::kInvalidHandle};
   const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
                              {.tv_sec = unpack_time(stamp), .tv_nsec = 0}};
-  return ::futimens(fd, times) == 0 ? dos::kOk : dos::kAccessDenied;
+  return {.error = ::futimens(fd, times) == 0 ? dos::kOk : dos::kAccessDenied};
 }
 
 dos::Result<std::uint8_t> HostDosFiles::get_attributes(std::string_view path) {
@@ -556,53 +539,54 @@ dos::Result<std::uint8_t> HostDosFiles::get_attributes(std::string_view path) {
   return {.value = attributes_of(host.filename().string(), st, mounted_read_only(host))};
 }
 
-std::uint16_t HostDosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
+dos::Result<void> HostDosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
   const Location at = paths_.locate(path);
-  if (at.error != dos::kOk) return at.error;
-  if (!at.exists()) return dos::kFileNotFound;
-  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0) return dos::kAccessDenied;
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists()) return {.error = dos::kFileNotFound};
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
+    return {.error = dos::kAccessDenied};
   const std::filesystem::path host = at.host_path();
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) return from_errno(errno);
+  if (::stat(host.c_str(), &st) != 0) return {.error = from_errno(errno)};
   const mode_t mode = st.st_mode & 07777;
   const mode_t wanted = (attribute & dos::kReadOnly) != 0 ? mode & 07555 : mode | S_IWUSR;
-  if (wanted != mode && ::chmod(host.c_str(), wanted) != 0) return from_errno(errno);
-  return dos::kOk;
+  if (wanted != mode && ::chmod(host.c_str(), wanted) != 0) return {.error = from_errno(errno)};
+  return {};
 }
 
-std::uint16_t HostDosFiles::remove(std::string_view path) {
+dos::Result<void> HostDosFiles::remove(std::string_view path) {
   const Location at = paths_.locate(path);
-  if (at.error != dos::kOk) return at.error;
-  if (!at.exists()) return dos::kFileNotFound;
-  if (at.is_directory) return dos::kAccessDenied;
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists()) return {.error = dos::kFileNotFound};
+  if (at.is_directory) return {.error = dos::kAccessDenied};
   const std::filesystem::path host = at.host_path();
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) return dos::kAccessDenied;
+  if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) return {.error = dos::kAccessDenied};
   const int done = ::unlink(host.c_str());
   const int error = errno;
   paths_.names().forget(at.directory);
-  return done == 0 ? dos::kOk : from_errno(error);
+  return {.error = done == 0 ? dos::kOk : from_errno(error)};
 }
 
-std::uint16_t HostDosFiles::rename(std::string_view from, std::string_view to) {
+dos::Result<void> HostDosFiles::rename(std::string_view from, std::string_view to) {
   const Location source = paths_.locate(from);
-  if (source.error != dos::kOk) return source.error;
-  if (source.last.empty()) return dos::kAccessDenied;
-  if (!source.host_name) return dos::kFileNotFound;
+  if (source.error != dos::kOk) return {.error = source.error};
+  if (source.last.empty()) return {.error = dos::kAccessDenied};
+  if (!source.host_name) return {.error = dos::kFileNotFound};
   const Location target = paths_.locate(to);
-  if (target.error != dos::kOk) return target.error;
-  if (target.drive != source.drive) return kNotSameDevice;
+  if (target.error != dos::kOk) return {.error = target.error};
+  if (target.drive != source.drive) return {.error = kNotSameDevice};
   // Also the source itself under another spelling: DOS refuses that too.
-  if (target.last.empty() || target.host_name) return dos::kAccessDenied;
-  if (!valid_new_name(target.last)) return dos::kPathNotFound;
+  if (target.last.empty() || target.host_name) return {.error = dos::kAccessDenied};
+  if (!is_new_file_name(target.last)) return {.error = dos::kPathNotFound};
   const int error =
       rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
   paths_.names().forget(source.directory);
   paths_.names().forget(target.directory);
   // A directory, or one above a searched one, may have moved.
   for (auto& [id, search] : searches_) search.opened.reset();
-  if (error == 0) return dos::kOk;
-  return error == EEXIST ? dos::kAccessDenied : from_errno(error);
+  if (error == 0) return {};
+  return {.error = error == EEXIST ? dos::kAccessDenied : from_errno(error)};
 }
 
 dos::FindData HostDosFiles::take(std::uint32_t search) {
@@ -822,8 +806,8 @@ dos::Result<std::string> HostDosFiles::current_directory() {
   return paths_.current_directory();
 }
 
-std::uint16_t HostDosFiles::exec_overlay(std::string_view program,
-                                         const std::vector<std::string>& arguments) {
+dos::Result<void> HostDosFiles::exec_overlay(std::string_view program,
+                                             const std::vector<std::string>& arguments) {
   const auto resolved = paths_.resolve(program);
   std::vector<std::string> words{resolved ? resolved->string() : std::string(program)};
   for (const auto& argument : arguments) words.push_back(paths_.host_word(argument));
@@ -835,14 +819,14 @@ std::uint16_t HostDosFiles::exec_overlay(std::string_view program,
   switch (errno) {
     case ENOENT:
     case ENOTDIR:
-      return dos::kFileNotFound;
+      return {.error = dos::kFileNotFound};
     case ENOEXEC:
-      return kBadFormat;
+      return {.error = kBadFormat};
     case ENOMEM:
     case E2BIG:
-      return dos::kNotEnoughMemory;
+      return {.error = dos::kNotEnoughMemory};
     default:
-      return dos::kAccessDenied;
+      return {.error = dos::kAccessDenied};
   }
 }
 

@@ -65,17 +65,17 @@ class HostDosFiles final : public platform::DosFiles {
                                    std::span<const std::uint8_t> bytes) override;
   dos::Result<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset,
                                   std::uint8_t origin) override;
-  std::uint16_t close(std::uint16_t handle) override;
+  dos::Result<void> close(std::uint16_t handle) override;
   // Local time, from and onto the host's modification time.
   dos::Result<dos::FileTime> get_file_time(std::uint16_t handle) override;
-  std::uint16_t set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
+  dos::Result<void> set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
   dos::Result<std::uint8_t> get_attributes(std::string_view path) override;
   // Only the read-only bit changes anything: clearing it gives the owner
   // write permission back.
-  std::uint16_t set_attributes(std::string_view path, std::uint8_t attribute) override;
-  std::uint16_t remove(std::string_view path) override;
+  dos::Result<void> set_attributes(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<void> remove(std::string_view path) override;
   // Within one drive; a file or directory may move to another directory.
-  std::uint16_t rename(std::string_view from, std::string_view to) override;
+  dos::Result<void> rename(std::string_view from, std::string_view to) override;
   dos::Result<dos::FindData> find_first(std::string_view pattern, std::uint8_t attribute,
                                         dos::FindContext& context) override;
   dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
@@ -83,8 +83,8 @@ class HostDosFiles final : public platform::DosFiles {
   // execve of the program with its arguments in host form (DosPaths::host_word;
   // the program is translated whatever its first byte), in the environment
   // every command gets (CommandEnvironment). Returns only on failure.
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override;
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override;
 
   DosPaths& paths() { return paths_; }
 

@@ -13,10 +13,26 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos_files_contract.h"
 #include "platform/posix/loader_protocol.h"
 
 namespace kumo::platform::posix {
 namespace {
+
+// Drive A: over the directory, and no other drive.
+struct HostLayer {
+  using Files = HostDosFiles;
+  static std::unique_ptr<DosFiles> make(const std::filesystem::path& root) {
+    DriveMap map;
+    map.roots = {};
+    map.roots[0] = root;
+    map.current = "A:\\";
+    return std::make_unique<HostDosFiles>(map);
+  }
+  static std::string dos_root(const std::filesystem::path&) { return "A:"; }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, DosFilesContract, HostLayer);
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -77,7 +93,7 @@ class HostDosFilesTest : public ::testing::Test {
          r = files_->read(handle.value, buffer)) {
       text.append(reinterpret_cast<const char*>(buffer), r.value);
     }
-    EXPECT_EQ(files_->close(handle.value), dos::kOk);
+    EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
     return text;
   }
 
@@ -101,88 +117,22 @@ class HostDosFind : public HostDosFilesTest {
   }
 };
 
-TEST_F(HostDosFind, AttributeZeroListsOrdinaryFilesInHostNameOrder) {
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"A.BAT", 0x20}, {"LON~6NF7.BAT", 0x20}, {"B.BAT", 0x20}, {"RO.BAT", 0x21}};
-  EXPECT_EQ(find_all("A:\\*.bat", 0), expected);
-  EXPECT_EQ(find_all("a:/*.BAT", 0), expected);
-}
-
-TEST_F(HostDosFind, HiddenAndDirectoryBitsWidenTheSearch) {
+// A name that begins with '.' is a hidden file's.
+TEST_F(HostDosFind, HiddenFilesOnlyWhenTheSearchAsksForThem) {
+  EXPECT_EQ(find_all("A:\\*.bat", 0),
+            (std::vector<std::pair<std::string, int>>{
+                {"A.BAT", 0x20}, {"LON~6NF7.BAT", 0x20}, {"B.BAT", 0x20}, {"RO.BAT", 0x21}}));
+  dos::FindContext context;
+  EXPECT_EQ(files_->find_first("A:\\.hidden.bat", 0, context).error, dos::kNoMoreFiles);
   EXPECT_EQ(find_all("A:\\*.bat", dos::kHidden),
             (std::vector<std::pair<std::string, int>>{{"HID~6IW4.BAT", 0x22},
                                                       {"A.BAT", 0x20},
                                                       {"LON~6NF7.BAT", 0x20},
                                                       {"B.BAT", 0x20},
                                                       {"RO.BAT", 0x21}}));
-  EXPECT_EQ(find_all("A:\\D*.*", dos::kDirectory),
-            (std::vector<std::pair<std::string, int>>{{"DIR.BAT", 0x10}}));
-  // One named file, as a copy looks up its source's attribute.
-  EXPECT_EQ(find_all("A:\\ro.bat", 0x16),
-            (std::vector<std::pair<std::string, int>>{{"RO.BAT", 0x21}}));
-  EXPECT_EQ(find_all("A:\\longfilename.bat", 0),
-            (std::vector<std::pair<std::string, int>>{{"LON~6NF7.BAT", 0x20}}));
-}
-
-TEST_F(HostDosFind, ReportsSizeAndStamp) {
-  dos::FindContext context;
-  const auto found = files_->find_first("A:\\LON~6NF7.BAT", 0, context);
-  ASSERT_TRUE(found.ok());
-  EXPECT_EQ(found.value.size, 4u);
-  const auto handle = files_->open("A:\\LON~6NF7.BAT", dos::kRead);
-  ASSERT_TRUE(handle.ok());
-  EXPECT_EQ(found.value.stamp, files_->get_file_time(handle.value).value);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
-}
-
-TEST_F(HostDosFind, TakesASnapshotAtFindFirst) {
-  dos::FindContext context;
-  auto r = files_->find_first("A:\\*.BAT", 0, context);
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value.name, "A.BAT");
-  put("aa.bat", "new");  // sorts right after A.BAT
-  std::filesystem::remove(root_ / "b.bat");
-  std::vector<std::string> rest;
-  for (r = files_->find_next(context); r.ok(); r = files_->find_next(context)) {
-    rest.push_back(r.value.name);
-  }
-  EXPECT_EQ(r.error, dos::kNoMoreFiles);
-  EXPECT_EQ(rest, (std::vector<std::string>{"LON~6NF7.BAT", "B.BAT", "RO.BAT"}));
-  EXPECT_EQ(files_->find_next(context).error, dos::kNoMoreFiles);
-}
-
-TEST_F(HostDosFind, Errors) {
-  dos::FindContext context;
-  EXPECT_EQ(files_->find_first("A:\\*.exe", 0, context).error, dos::kNoMoreFiles);
-  EXPECT_EQ(files_->find_first("A:\\nosuch.bat", 0, context).error, dos::kNoMoreFiles);
-  EXPECT_EQ(files_->find_first("A:\\.hidden.bat", 0, context).error, dos::kNoMoreFiles);
-  EXPECT_EQ(files_->find_first("A:\\nosuch\\*.bat", 0, context).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->find_first("A:\\c.txt\\*.bat", 0, context).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->find_first("Q:\\*.bat", 0, context).error, dos::kInvalidDrive);
 }
 
 using HostDosNames83 = HostDosFilesTest;
-
-TEST_F(HostDosNames83, JapaneseHostNamesShowTheirShiftJisForm) {
-  put("日本語.bat", "nihongo");
-  put("ソフト.bat", "soft");
-  put("caf\xc3\xa9.bat", "cafe");  // é has no code page 932 form: an alias
-  files_.emplace(drives());
-  EXPECT_EQ(find_all("A:\\*.BAT", 0), (std::vector<std::pair<std::string, int>>{
-                                          {"CAF~KCQW.BAT", 0x20},
-                                          {"\x83\x5c\x83\x74\x83\x67.BAT", 0x20},  // ソフト.BAT
-                                          {"\x93\xfa\x96\x7b\x8c\xea.BAT", 0x20},  // 日本語.BAT
-                                      }));
-  EXPECT_EQ(read_all("A:\\\x93\xfa\x96\x7b\x8c\xea.BAT"), "nihongo");
-  EXPECT_EQ(read_all("A:\\\x83\x5c\x83\x74\x83\x67.bat"), "soft");
-  EXPECT_EQ(read_all("A:\\CAF~KCQW.BAT"), "cafe");
-
-  // A Shift_JIS name given to create becomes UTF-8 on the host.
-  const auto made = files_->create("A:\\\x95\x5c.txt", 0);  // 表.txt
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_TRUE(std::filesystem::exists(root_ / "表.txt"));
-}
 
 TEST_F(HostDosNames83, AliasesStayWhileNewNamesArrive) {
   put("longname2.bat", "two");
@@ -196,127 +146,15 @@ TEST_F(HostDosNames83, AliasesStayWhileNewNamesArrive) {
   EXPECT_EQ(read_all("A:\\lon~7h1u.bat"), "one");
 }
 
-TEST_F(HostDosNames83, NamesMatchWithoutCaseAndCreationKeepsTheCaseGiven) {
-  put("Sub/MixedCase.Txt", "mixed");
-  files_.emplace(drives());
-  EXPECT_EQ(read_all("A:\\SUB\\mixedcase.txt"), "mixed");
-  EXPECT_EQ(read_all("A:/sub/MIX~9382.TXT"), "mixed");
-
-  const auto made = files_->create("A:\\sub\\NewFile.Bat", 0);
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->write(made.value, bytes_of("old text")).value, 8);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_TRUE(std::filesystem::exists(root_ / "Sub" / "NewFile.Bat"));
-  EXPECT_EQ(find_all("A:\\SUB\\NEWFILE.*", 0),
-            (std::vector<std::pair<std::string, int>>{{"NEWFILE.BAT", 0x20}}));
-
-  // Creating over a name in another case truncates that file; no second one.
-  const auto again = files_->create("A:\\SUB\\newfile.bat", 0);
-  ASSERT_TRUE(again.ok());
-  EXPECT_EQ(files_->close(again.value), dos::kOk);
-  EXPECT_EQ(get("Sub/NewFile.Bat"), "");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "Sub"), {}), 2);
-}
-
 using HostDosHandles = HostDosFilesTest;
 
-TEST_F(HostDosHandles, ReadWriteSeek) {
+// Only the drives the map gives have files; a drive's root is a directory.
+TEST_F(HostDosHandles, DrivesOfTheMapAndTheirRoots) {
   files_.emplace(drives());
-  const auto made = files_->create("A:\\DATA.BIN", 0);
-  ASSERT_TRUE(made.ok());
-  EXPECT_GE(made.value, HostDosFiles::kFirstHandle);
-  EXPECT_EQ(files_->write(made.value, bytes_of("hello\r\nworld\x1a")).value, 13);
-  EXPECT_EQ(files_->seek(made.value, -1, dos::kFromEnd).value, 12u);
-  EXPECT_EQ(files_->write(made.value, bytes_of("!")).value, 1);
-  EXPECT_EQ(files_->seek(made.value, 5, dos::kFromStart).value, 5u);
-  EXPECT_EQ(files_->write(made.value, {}).value, 0);  // an empty write cuts the file here
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get("DATA.BIN"), "hello");  // bytes as written: no text translation
-
-  const auto rw = files_->open("A:\\data.bin", dos::kReadWrite);
-  ASSERT_TRUE(rw.ok());
-  EXPECT_EQ(files_->seek(rw.value, 0, dos::kFromEnd).value, 5u);
-  EXPECT_EQ(files_->write(rw.value, bytes_of("\r\n")).value, 2);
-  EXPECT_EQ(files_->close(rw.value), dos::kOk);
-  EXPECT_EQ(read_all("A:\\DATA.BIN"), "hello\r\n");
-
-  const auto ro = files_->open("A:\\DATA.BIN", dos::kRead);
-  ASSERT_TRUE(ro.ok());
-  EXPECT_EQ(files_->write(ro.value, bytes_of("x")).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->seek(ro.value, 0, 3).error, 1);
-  EXPECT_EQ(files_->close(ro.value), dos::kOk);
-}
-
-TEST_F(HostDosHandles, Errors) {
-  put("dir/file.txt", "x");
-  put("ro.txt", "x");
-  make_read_only("ro.txt");
-  files_.emplace(drives());
-  std::uint8_t buffer[4];
-  EXPECT_EQ(files_->open("A:\\nosuch.txt", dos::kRead).error, dos::kFileNotFound);
-  EXPECT_EQ(files_->open("A:\\nosuch\\file.txt", dos::kRead).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->open("A:\\*.txt", dos::kRead).error, dos::kFileNotFound);
-  EXPECT_EQ(files_->open("A:\\DIR", dos::kRead).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->open("A:\\ro.txt", dos::kWrite).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->open("A:\\ro.txt", dos::kReadWrite).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create("A:\\ro.txt", 0).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create("A:\\nosuch\\x.txt", 0).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->create("A:\\a*b.txt", 0).error, dos::kPathNotFound);
   EXPECT_EQ(files_->open("Z:\\x.txt", dos::kRead).error, dos::kInvalidDrive);
-  EXPECT_EQ(files_->read(7, buffer).error, dos::kInvalidHandle);
-  EXPECT_EQ(files_->read(0, buffer).error, dos::kInvalidHandle);
-  EXPECT_EQ(files_->close(9), dos::kInvalidHandle);
-}
-
-TEST_F(HostDosHandles, TooManyOpenFiles) {
-  put("x.txt", "x");
-  files_.emplace(drives());
-  std::vector<std::uint16_t> open;
-  for (std::size_t i = 0; i < HostDosFiles::kMaxHandles; ++i) {
-    const auto handle = files_->open("A:\\X.TXT", dos::kRead);
-    ASSERT_TRUE(handle.ok()) << i;
-    open.push_back(handle.value);
-  }
-  EXPECT_EQ(files_->open("A:\\X.TXT", dos::kRead).error, dos::kTooManyOpenFiles);
-  EXPECT_EQ(files_->create("A:\\Y.TXT", 0).error, dos::kTooManyOpenFiles);
-  // A closed number is the next one given.
-  EXPECT_EQ(files_->close(open[3]), dos::kOk);
-  EXPECT_EQ(files_->open("A:\\X.TXT", dos::kRead).value, open[3]);
-}
-
-TEST_F(HostDosHandles, CreateAppliesTheReadOnlyBit) {
-  files_.emplace(drives());
-  const auto made = files_->create("A:\\RO.BAT", dos::kReadOnly | dos::kArchive);
-  ASSERT_TRUE(made.ok());
-  // The creating handle may still write, as on DOS.
-  EXPECT_EQ(files_->write(made.value, bytes_of("rem x")).value, 5);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get("RO.BAT"), "rem x");
-  EXPECT_EQ(files_->get_attributes("A:\\ro.bat").value, dos::kReadOnly | dos::kArchive);
-  EXPECT_EQ(files_->open("A:\\RO.BAT", dos::kWrite).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create("A:\\RO.BAT", 0).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create("A:\\DIR", dos::kDirectory).error, dos::kAccessDenied);
-
-  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", 0), dos::kOk);
-  EXPECT_EQ(files_->get_attributes("A:\\RO.BAT").value, dos::kArchive);
-  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", dos::kReadOnly), dos::kOk);
-  EXPECT_EQ(files_->get_attributes("A:\\RO.BAT").value, dos::kReadOnly | dos::kArchive);
+  dos::FindContext context;
+  EXPECT_EQ(files_->find_first("Q:\\*.bat", 0, context).error, dos::kInvalidDrive);
   EXPECT_EQ(files_->get_attributes("A:\\").value, dos::kDirectory);
-  EXPECT_EQ(files_->get_attributes("A:\\nosuch").error, dos::kFileNotFound);
-  EXPECT_EQ(files_->set_attributes("A:\\nosuch", 0), dos::kFileNotFound);
-}
-
-TEST_F(HostDosHandles, CreateNewRefusesAnExistingFile) {
-  put("Old.bat", "keep");
-  files_.emplace(drives());
-  EXPECT_EQ(files_->create_new("A:\\OLD.BAT", 0).error, dos::kFileExists);
-  EXPECT_EQ(files_->create_new("A:\\old.bat", 0).error, dos::kFileExists);
-  EXPECT_EQ(get("Old.bat"), "keep");
-  const auto made = files_->create_new("A:\\New.bat", 0);
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get("New.bat"), "");
-  EXPECT_EQ(files_->create_new("A:\\NEW.BAT", 0).error, dos::kFileExists);
 }
 
 TEST_F(HostDosHandles, FileTimesRoundTripInLocalTime) {
@@ -326,9 +164,9 @@ TEST_F(HostDosHandles, FileTimesRoundTripInLocalTime) {
   const dos::FileTime stamp{.time = 13 << 11 | 45 << 5 | 29, .date = 43 << 9 | 7 << 5 | 14};
   const auto handle = files_->open("A:\\T.TXT", dos::kRead);
   ASSERT_TRUE(handle.ok());
-  EXPECT_EQ(files_->set_file_time(handle.value, stamp), dos::kOk);
+  EXPECT_EQ(files_->set_file_time(handle.value, stamp).error, dos::kOk);
   EXPECT_EQ(files_->get_file_time(handle.value).value, stamp);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
+  EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
 
   std::tm local{};
   local.tm_year = 123;
@@ -342,58 +180,15 @@ TEST_F(HostDosHandles, FileTimesRoundTripInLocalTime) {
   ASSERT_EQ(::stat((root_ / "t.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, std::mktime(&local));
 
-  dos::FindContext context;
-  EXPECT_EQ(files_->find_first("A:\\T.TXT", 0, context).value.stamp, stamp);
-
   // Before 1980 DOS has no date: the earliest it has.
   const utimbuf old{.actime = 0, .modtime = 86400 * 365};
   ASSERT_EQ(::utime((root_ / "t.txt").c_str(), &old), 0);
+  dos::FindContext context;
   EXPECT_EQ(files_->find_first("A:\\T.TXT", 0, context).value.stamp,
             (dos::FileTime{.time = 0, .date = 1 << 5 | 1}));
-  EXPECT_EQ(files_->get_file_time(6).error, dos::kInvalidHandle);
 }
 
 using HostDosChanges = HostDosFilesTest;
-
-TEST_F(HostDosChanges, RenameNeverReplaces) {
-  put("a.bat", "first");
-  put("b.bat", "second");
-  put("sub/c.bat", "third");
-  files_.emplace(drives());
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\B.BAT"), dos::kAccessDenied);
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\b.Bat"), dos::kAccessDenied);
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\a.bat"), dos::kAccessDenied);  // itself
-  EXPECT_EQ(get("a.bat"), "first");
-  EXPECT_EQ(get("b.bat"), "second");
-
-  EXPECT_EQ(files_->rename("A:\\A.BAT", "A:\\Renamed.Bat"), dos::kOk);
-  EXPECT_FALSE(get("a.bat"));
-  EXPECT_EQ(get("Renamed.Bat"), "first");
-  EXPECT_EQ(files_->rename("A:\\SUB\\C.BAT", "A:\\C.BAT"), dos::kOk);  // to another directory
-  EXPECT_EQ(get("C.BAT"), "third");
-
-  EXPECT_EQ(files_->rename("A:\\NOSUCH.BAT", "A:\\X.BAT"), dos::kFileNotFound);
-  EXPECT_EQ(files_->rename("A:\\B.BAT", "A:\\NOSUCH\\X.BAT"), dos::kPathNotFound);
-  EXPECT_EQ(files_->rename("A:\\B.BAT", "A:\\X?.BAT"), dos::kPathNotFound);
-}
-
-TEST_F(HostDosChanges, RemoveRefusesReadOnlyFiles) {
-  put("ro.bat", "keep");
-  make_read_only("ro.bat");
-  put("rw.bat", "go");
-  std::filesystem::create_directory(root_ / "dir");
-  files_.emplace(drives());
-  EXPECT_EQ(files_->remove("A:\\RO.BAT"), dos::kAccessDenied);
-  EXPECT_EQ(get("ro.bat"), "keep");
-  EXPECT_EQ(files_->remove("A:\\DIR"), dos::kAccessDenied);
-  EXPECT_EQ(files_->remove("A:\\RW.BAT"), dos::kOk);
-  EXPECT_FALSE(get("rw.bat"));
-  EXPECT_EQ(files_->remove("A:\\RW.BAT"), dos::kFileNotFound);
-  EXPECT_EQ(files_->remove("A:\\NOSUCH\\RW.BAT"), dos::kPathNotFound);
-  // Once writable, it goes.
-  EXPECT_EQ(files_->set_attributes("A:\\RO.BAT", 0), dos::kOk);
-  EXPECT_EQ(files_->remove("A:\\RO.BAT"), dos::kOk);
-}
 
 TEST_F(HostDosChanges, CurrentDirectory) {
   std::filesystem::create_directories(root_ / "Long-Named-Dir" / "bin");
@@ -404,7 +199,7 @@ TEST_F(HostDosChanges, CurrentDirectory) {
   // Relative paths start there.
   const auto made = files_->create("x.txt", 0);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "Long-Named-Dir" / "bin" / "x.txt"));
 }
 
@@ -414,12 +209,12 @@ TEST_F(HostDosChanges, ExecOverlayTranslatesPathsAndReportsFailure) {
                                std::filesystem::perm_options::add);
   put("Data.Txt", "d");
   files_.emplace(drives());
-  EXPECT_EQ(files_->exec_overlay("A:\\NOSUCH.EXE", {}), dos::kFileNotFound);
+  EXPECT_EQ(files_->exec_overlay("A:\\NOSUCH.EXE", {}).error, dos::kFileNotFound);
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    files_->exec_overlay("A:\\RUN.SH", {"/c", "A:\\DATA.TXT", "A:\\nosuch.txt", " x y"});
+    (void)files_->exec_overlay("A:\\RUN.SH", {"/c", "A:\\DATA.TXT", "A:\\nosuch.txt", " x y"});
     _exit(127);
   }
   int status = 0;
@@ -444,7 +239,7 @@ TEST_F(HostDosChanges, ExecOverlayLeavesTheLoadersVariablesBehind) {
       ::setenv(name, "7", 1);
     }
     ::setenv("KUMO_USERS_OWN", "kept", 1);
-    files_->exec_overlay("A:\\ENV.SH", {});
+    (void)files_->exec_overlay("A:\\ENV.SH", {});
     _exit(127);
   }
   int status = 0;
@@ -473,10 +268,10 @@ class HostDosListings : public HostDosFilesTest {
     files_.emplace(drives(), -std::chrono::hours(1));
   }
   std::size_t directory_reads() { return files_->paths().names().directory_reads(); }
-  std::uint16_t create(std::string_view path) {
+  dos::Error create(std::string_view path) {
     const auto made = files_->create(path, 0);
     EXPECT_TRUE(made.ok()) << path;
-    return made.ok() ? files_->close(made.value) : std::uint16_t{made.error};
+    return made.ok() ? files_->close(made.value).error : made.error;
   }
 };
 
@@ -497,17 +292,18 @@ TEST_F(HostDosListings, TheLayersOwnChangesReachItsListings) {
   EXPECT_EQ(create("A:\\New.Bat"), dos::kOk);
   EXPECT_EQ(read_all("A:\\NEW.BAT"), "");
 
-  EXPECT_EQ(files_->rename("A:\\NEW.BAT", "A:\\Other.Bat"), dos::kOk);
+  EXPECT_EQ(files_->rename("A:\\NEW.BAT", "A:\\Other.Bat").error, dos::kOk);
   EXPECT_EQ(read_all("A:\\NEW.BAT"), "(error 2)");
   EXPECT_EQ(read_all("A:\\other.bat"), "");
-  EXPECT_EQ(files_->rename("A:\\FILE1.BAT", "A:\\NEW.BAT"), dos::kOk);  // the name is free again
+  EXPECT_EQ(files_->rename("A:\\FILE1.BAT", "A:\\NEW.BAT").error,
+            dos::kOk);  // the name is free again
 
   // Gone, a name no longer matches: made again, it takes the case given.
-  EXPECT_EQ(files_->remove("A:\\OTHER.BAT"), dos::kOk);
+  EXPECT_EQ(files_->remove("A:\\OTHER.BAT").error, dos::kOk);
   EXPECT_EQ(create("A:\\OTHER.BAT"), dos::kOk);
   EXPECT_TRUE(std::filesystem::exists(root_ / "OTHER.BAT"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "Other.Bat"));
-  EXPECT_EQ(files_->rename("A:\\FILE2.BAT", "A:\\other.bat"), dos::kAccessDenied);
+  EXPECT_EQ(files_->rename("A:\\FILE2.BAT", "A:\\other.bat").error, dos::kAccessDenied);
 }
 
 TEST_F(HostDosListings, AChangeBehindItsBackShowsInTheDirectorysTimes) {
@@ -544,7 +340,7 @@ TEST_F(HostDosChanges, FilesOfASearchAfterTheirDirectoryMoved) {
   ASSERT_EQ(files_->find_first("A:\\sub\\*.BAT", 0, search).value.name, "A.BAT");
   EXPECT_EQ(read_all("A:\\sub\\a.bat"), "old a");
   // Moved by this layer, the path names what is there now.
-  EXPECT_EQ(files_->rename("A:\\SUB", "A:\\OLD"), dos::kOk);
+  EXPECT_EQ(files_->rename("A:\\SUB", "A:\\OLD").error, dos::kOk);
   put("sub/a.bat", "new a");
   EXPECT_EQ(read_all("A:\\sub\\a.bat"), "new a");
   EXPECT_EQ(files_->find_next(search).value.name, "B.BAT");
@@ -571,7 +367,7 @@ TEST_F(HostDosHandles, OnlyRegularFilesOpen) {
   const auto directory = files_->open("A:\\a.bat", dos::kRead);
   ASSERT_TRUE(directory.ok());
   EXPECT_FALSE(files_->read(directory.value, buffer).ok());
-  EXPECT_EQ(files_->close(directory.value), dos::kOk);
+  EXPECT_EQ(files_->close(directory.value).error, dos::kOk);
   ASSERT_EQ(files_->find_next(search).value.name, "B.BAT");
   std::filesystem::remove(root_ / "b.bat");
   ASSERT_EQ(::mkfifo((root_ / "b.bat").c_str(), 0644), 0);
@@ -625,7 +421,7 @@ TEST_F(HostDosLinks, CreatePrivateTakesTheNameExactlyAsGiven) {
     const auto made = files_->create_private("A:\\$KUMO$.BAT", dos::kArchive);
     ASSERT_TRUE(made.ok()) << made.error;
     EXPECT_EQ(files_->write(made.value, bytes_of("mine")).value, 4);
-    EXPECT_EQ(files_->close(made.value), dos::kOk);
+    EXPECT_EQ(files_->close(made.value).error, dos::kOk);
     EXPECT_EQ(get("$KUMO$.BAT"), "mine");
     for (const auto& name : c.there) EXPECT_EQ(get(name), "theirs") << name;
     EXPECT_EQ(read_all("A:\\$KUMO$.BAT"), "mine");
@@ -634,7 +430,7 @@ TEST_F(HostDosLinks, CreatePrivateTakesTheNameExactlyAsGiven) {
     ASSERT_TRUE(opened.ok());
     std::uint8_t buffer[8];
     EXPECT_EQ(fresh.read(opened.value, buffer).value, 4);
-    EXPECT_EQ(fresh.close(opened.value), dos::kOk);
+    EXPECT_EQ(fresh.close(opened.value).error, dos::kOk);
     DosPaths paths(drives());
     EXPECT_EQ(paths.host_word("A:\\$KUMO$.BAT"), (root_ / "$KUMO$.BAT").string());
     files_.reset();
@@ -696,7 +492,7 @@ TEST_F(HostDosReadAhead, GivesTheBytesOfReadsMadeOneByOne) {
            got = files.read(handle.value, buffer)) {
         bytes.append(buffer.begin(), buffer.begin() + got.value);
       }
-      EXPECT_EQ(files.close(handle.value), dos::kOk);
+      EXPECT_EQ(files.close(handle.value).error, dos::kOk);
       seen.push_back(bytes);
     }
     return seen;

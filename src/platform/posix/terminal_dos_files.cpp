@@ -2,8 +2,8 @@
 
 namespace kumo::platform::posix {
 
-std::uint16_t TerminalDosFiles::exec_overlay(std::string_view program,
-                                             const std::vector<std::string>& arguments) {
+dos::Result<void> TerminalDosFiles::exec_overlay(std::string_view program,
+                                                 const std::vector<std::string>& arguments) {
   // The program takes the selector's place and the terminal with it.
   p.present();
   leave_terminal_for_command(p.term);

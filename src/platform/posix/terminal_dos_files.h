@@ -9,8 +9,8 @@ namespace kumo::platform::posix {
 
 struct TerminalDosFiles final : ForwardingDosFiles {
   explicit TerminalDosFiles(TerminalHost& host) : ForwardingDosFiles(host.files), p(host) {}
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override;
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override;
 
   TerminalHost& p;
 };

@@ -141,7 +141,7 @@ dos::Result<std::uint32_t> SimFiles::seek(std::uint16_t handle, std::int32_t off
   return host_->seek(handle, offset, origin);
 }
 
-std::uint16_t SimFiles::close(std::uint16_t handle) {
+dos::Result<void> SimFiles::close(std::uint16_t handle) {
   handle_paths_.erase(handle);
   return host_->close(handle);
 }
@@ -149,19 +149,19 @@ std::uint16_t SimFiles::close(std::uint16_t handle) {
 dos::Result<dos::FileTime> SimFiles::get_file_time(std::uint16_t handle) {
   return host_->get_file_time(handle);
 }
-std::uint16_t SimFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
+dos::Result<void> SimFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
   return host_->set_file_time(handle, stamp);
 }
 dos::Result<std::uint8_t> SimFiles::get_attributes(std::string_view path) {
   return host_->get_attributes(path);
 }
-std::uint16_t SimFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
+dos::Result<void> SimFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
   return host_->set_attributes(path, attribute);
 }
-std::uint16_t SimFiles::remove(std::string_view path) {
+dos::Result<void> SimFiles::remove(std::string_view path) {
   return host_->remove(path);
 }
-std::uint16_t SimFiles::rename(std::string_view from, std::string_view to) {
+dos::Result<void> SimFiles::rename(std::string_view from, std::string_view to) {
   return host_->rename(from, to);
 }
 dos::Result<dos::FindData> SimFiles::find_first(std::string_view pattern, std::uint8_t attribute,
@@ -176,13 +176,13 @@ dos::Result<std::string> SimFiles::current_directory() {
   return {.error = dos::kOk, .value = current_dir};
 }
 
-std::uint16_t SimFiles::exec_overlay(std::string_view program,
-                                     const std::vector<std::string>& arguments) {
+dos::Result<void> SimFiles::exec_overlay(std::string_view program,
+                                         const std::vector<std::string>& arguments) {
   exec_program = std::string(program);
   exec_arguments = arguments;
-  if (exec_error != 0) return exec_error;
+  if (exec_error != dos::kOk) return {.error = exec_error};
   if (on_exec_success) on_exec_success();
-  return 0;
+  return {};
 }
 
 }  // namespace kumo::sim

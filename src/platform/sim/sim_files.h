@@ -38,7 +38,7 @@ class SimFiles final : public platform::DosFiles {
   // The direct run: what exec_overlay was asked to start.
   std::optional<std::string> exec_program;
   std::vector<std::string> exec_arguments;
-  std::uint16_t exec_error = 0;  // 0: the start succeeds (the process ends)
+  dos::Error exec_error = dos::kOk;  // kOk: the start succeeds (the process ends)
   std::string current_dir = "A:\\";
 
   // Writes a host file below the drive root, for fixtures (path relative, '/').
@@ -57,19 +57,19 @@ class SimFiles final : public platform::DosFiles {
                                    std::span<const std::uint8_t> bytes) override;
   dos::Result<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset,
                                   std::uint8_t origin) override;
-  std::uint16_t close(std::uint16_t handle) override;
+  dos::Result<void> close(std::uint16_t handle) override;
   dos::Result<dos::FileTime> get_file_time(std::uint16_t handle) override;
-  std::uint16_t set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
+  dos::Result<void> set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
   dos::Result<std::uint8_t> get_attributes(std::string_view path) override;
-  std::uint16_t set_attributes(std::string_view path, std::uint8_t attribute) override;
-  std::uint16_t remove(std::string_view path) override;
-  std::uint16_t rename(std::string_view from, std::string_view to) override;
+  dos::Result<void> set_attributes(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<void> remove(std::string_view path) override;
+  dos::Result<void> rename(std::string_view from, std::string_view to) override;
   dos::Result<dos::FindData> find_first(std::string_view pattern, std::uint8_t attribute,
                                         dos::FindContext& context) override;
   dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
   dos::Result<std::string> current_directory() override;
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override;
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override;
 
   // Set by the machine: the direct run's success ends the process.
   std::function<void()> on_exec_success;

@@ -202,10 +202,13 @@ dos::Result<std::uint16_t> StandardDosFiles::open(std::string_view path, std::ui
   return adopt(place.entry->host, writable);
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, Making how) {
+dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, std::uint8_t attribute,
+                                                  Making how) {
   const Place place = locate(path);
   if (place.error != dos::kOk) return {.error = place.error};
-  if (place.last.empty()) return {.error = dos::kPathNotFound};
+  if (!platform::is_new_file_name(place.last)) return {.error = dos::kPathNotFound};
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
+    return {.error = dos::kAccessDenied};
   const auto name = host_name_of(code_page_, place.last);
   if (!name) return {.error = dos::kPathNotFound};
   fs::path host = place.directory / *name;
@@ -228,19 +231,27 @@ dos::Result<std::uint16_t> StandardDosFiles::make(std::string_view path, Making 
     std::error_code error;
     fs::permissions(host, fs::perms::owner_read | fs::perms::owner_write, error);
   }
-  return adopt(host, true);
+  const auto made = adopt(host, true);
+  // The creating handle still writes a read-only file, as on DOS.
+  if (made.ok() && (attribute & dos::kReadOnly) != 0) {
+    std::error_code error;
+    fs::permissions(host, kWriteBits, fs::perm_options::remove, error);
+  }
+  return made;
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::create(std::string_view path, std::uint8_t) {
-  return make(path, Making::truncating);
+dos::Result<std::uint16_t> StandardDosFiles::create(std::string_view path, std::uint8_t attribute) {
+  return make(path, attribute, Making::truncating);
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::create_new(std::string_view path, std::uint8_t) {
-  return make(path, Making::only_new);
+dos::Result<std::uint16_t> StandardDosFiles::create_new(std::string_view path,
+                                                        std::uint8_t attribute) {
+  return make(path, attribute, Making::only_new);
 }
 
-dos::Result<std::uint16_t> StandardDosFiles::create_private(std::string_view path, std::uint8_t) {
-  return make(path, Making::private_new);
+dos::Result<std::uint16_t> StandardDosFiles::create_private(std::string_view path,
+                                                            std::uint8_t attribute) {
+  return make(path, attribute, Making::private_new);
 }
 
 dos::Result<std::uint16_t> StandardDosFiles::read(std::uint16_t handle,
@@ -276,6 +287,7 @@ dos::Result<std::uint32_t> StandardDosFiles::seek(std::uint16_t handle, std::int
                                                   std::uint8_t origin) {
   Handle* open = handle_of(handle);
   if (open == nullptr) return {.error = dos::kInvalidHandle};
+  if (origin > dos::kFromEnd) return {.error = dos::kInvalidFunction};
   const auto way = origin == dos::kFromEnd       ? std::ios::end
                    : origin == dos::kFromCurrent ? std::ios::cur
                                                  : std::ios::beg;
@@ -284,11 +296,11 @@ dos::Result<std::uint32_t> StandardDosFiles::seek(std::uint16_t handle, std::int
   return {.value = static_cast<std::uint32_t>(at)};
 }
 
-std::uint16_t StandardDosFiles::close(std::uint16_t handle) {
+dos::Result<void> StandardDosFiles::close(std::uint16_t handle) {
   const auto it = handles_.find(handle);
-  if (it == handles_.end()) return dos::kInvalidHandle;
+  if (it == handles_.end()) return {.error = dos::kInvalidHandle};
   handles_.erase(it);
-  return dos::kOk;
+  return {};
 }
 
 dos::Result<dos::FileTime> StandardDosFiles::get_file_time(std::uint16_t handle) {
@@ -301,14 +313,14 @@ dos::Result<dos::FileTime> StandardDosFiles::get_file_time(std::uint16_t handle)
   return {.value = dos_time_of(at)};
 }
 
-std::uint16_t StandardDosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
+dos::Result<void> StandardDosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
   Handle* open = handle_of(handle);
-  if (open == nullptr) return dos::kInvalidHandle;
+  if (open == nullptr) return {.error = dos::kInvalidHandle};
   // Bytes still buffered would move the time again when they reach the file.
   open->buffer.pubsync();
   std::error_code error;
   fs::last_write_time(open->host, file_time_of(stamp), error);
-  return error ? dos::kAccessDenied : dos::kOk;
+  return {.error = error ? dos::kAccessDenied : dos::kOk};
 }
 
 dos::FindData StandardDosFiles::find_data(const Entry& entry) const {
@@ -336,42 +348,44 @@ dos::Result<std::uint8_t> StandardDosFiles::get_attributes(std::string_view path
   return {.value = find_data(*place.entry).attribute};
 }
 
-std::uint16_t StandardDosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
+dos::Result<void> StandardDosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
   const Place place = locate(path);
-  if (place.error != dos::kOk) return place.error;
-  if (!place.entry) return dos::kFileNotFound;
+  if (place.error != dos::kOk) return {.error = place.error};
+  if (!place.entry) return {.error = dos::kFileNotFound};
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
+    return {.error = dos::kAccessDenied};
   std::error_code error;
   if ((attribute & dos::kReadOnly) != 0) {
     fs::permissions(place.entry->host, kWriteBits, fs::perm_options::remove, error);
   } else {
     fs::permissions(place.entry->host, fs::perms::owner_write, fs::perm_options::add, error);
   }
-  return error ? dos::kAccessDenied : dos::kOk;
+  return {.error = error ? dos::kAccessDenied : dos::kOk};
 }
 
-std::uint16_t StandardDosFiles::remove(std::string_view path) {
+dos::Result<void> StandardDosFiles::remove(std::string_view path) {
   const Place place = locate(path);
-  if (place.error != dos::kOk) return place.error;
-  if (!place.entry) return dos::kFileNotFound;
-  if (place.entry->directory || read_only(place.entry->host)) return dos::kAccessDenied;
+  if (place.error != dos::kOk) return {.error = place.error};
+  if (!place.entry) return {.error = dos::kFileNotFound};
+  if (place.entry->directory || read_only(place.entry->host)) return {.error = dos::kAccessDenied};
   std::error_code error;
-  return fs::remove(place.entry->host, error) && !error ? dos::kOk : dos::kAccessDenied;
+  return {.error = fs::remove(place.entry->host, error) && !error ? dos::kOk : dos::kAccessDenied};
 }
 
-std::uint16_t StandardDosFiles::rename(std::string_view from, std::string_view to) {
+dos::Result<void> StandardDosFiles::rename(std::string_view from, std::string_view to) {
   const Place source = locate(from);
-  if (source.error != dos::kOk) return source.error;
-  if (!source.entry) return dos::kFileNotFound;
+  if (source.error != dos::kOk) return {.error = source.error};
+  if (!source.entry) return {.error = dos::kFileNotFound};
   const Place target = locate(to);
-  if (target.error != dos::kOk) return target.error;
-  if (target.last.empty()) return dos::kPathNotFound;
+  if (target.error != dos::kOk) return {.error = target.error};
+  if (!platform::is_new_file_name(target.last)) return {.error = dos::kPathNotFound};
   // Never onto an existing name: DOS refuses, where a host would replace it.
-  if (target.entry) return dos::kAccessDenied;
+  if (target.entry) return {.error = dos::kAccessDenied};
   const auto name = host_name_of(code_page_, target.last);
-  if (!name) return dos::kPathNotFound;
+  if (!name) return {.error = dos::kPathNotFound};
   std::error_code error;
   fs::rename(source.entry->host, target.directory / *name, error);
-  return error ? dos::kAccessDenied : dos::kOk;
+  return {.error = error ? dos::kAccessDenied : dos::kOk};
 }
 
 dos::Result<dos::FindData> StandardDosFiles::find_first(std::string_view pattern,
@@ -380,9 +394,17 @@ dos::Result<dos::FindData> StandardDosFiles::find_first(std::string_view pattern
   const Place place = locate(pattern);
   if (place.error != dos::kOk) return {.error = place.error};
   const platform::DosPattern names(place.last.empty() ? "*.*" : place.last);
+  // A name without wildcards also finds the file it names as a host name,
+  // which a host that ignores case may have spelt otherwise.
+  const std::optional<Entry> named =
+      platform::has_wildcards(place.last) ? std::nullopt : place.entry;
+  const auto is_named = [&named](const Entry& entry) {
+    std::error_code error;
+    return named && fs::equivalent(named->host, entry.host, error);
+  };
   Search search;
   for (const Entry& entry : list(place.directory)) {
-    if (!names.matches(entry.dos_name)) continue;
+    if (!names.matches(entry.dos_name) && !is_named(entry)) continue;
     dos::FindData data = find_data(entry);
     // Hidden files and directories only when the search asks for them.
     if ((data.attribute & ~attribute & (dos::kHidden | dos::kSystem | dos::kDirectory)) != 0) {
@@ -411,8 +433,9 @@ dos::Result<std::string> StandardDosFiles::current_directory() {
   return {.value = "A:\\"};
 }
 
-std::uint16_t StandardDosFiles::exec_overlay(std::string_view, const std::vector<std::string>&) {
-  return dos::kFileNotFound;
+dos::Result<void> StandardDosFiles::exec_overlay(std::string_view,
+                                                 const std::vector<std::string>&) {
+  return {.error = dos::kFileNotFound};
 }
 
 }  // namespace kumo::sim

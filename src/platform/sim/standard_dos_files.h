@@ -44,20 +44,20 @@ class StandardDosFiles final : public platform::DosFiles {
                                    std::span<const std::uint8_t> bytes) override;
   dos::Result<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset,
                                   std::uint8_t origin) override;
-  std::uint16_t close(std::uint16_t handle) override;
+  dos::Result<void> close(std::uint16_t handle) override;
   dos::Result<dos::FileTime> get_file_time(std::uint16_t handle) override;
-  std::uint16_t set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
+  dos::Result<void> set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
   dos::Result<std::uint8_t> get_attributes(std::string_view path) override;
-  std::uint16_t set_attributes(std::string_view path, std::uint8_t attribute) override;
-  std::uint16_t remove(std::string_view path) override;
-  std::uint16_t rename(std::string_view from, std::string_view to) override;
+  dos::Result<void> set_attributes(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<void> remove(std::string_view path) override;
+  dos::Result<void> rename(std::string_view from, std::string_view to) override;
   dos::Result<dos::FindData> find_first(std::string_view pattern, std::uint8_t attribute,
                                         dos::FindContext& context) override;
   dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
   dos::Result<std::string> current_directory() override;
   // No program runs in the simulated machine's place: error 2.
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override;
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override;
 
   // One entry of a host directory seen from DOS.
   struct Entry {
@@ -94,7 +94,7 @@ class StandardDosFiles final : public platform::DosFiles {
   std::optional<Entry> direct_entry(const std::filesystem::path& directory,
                                     std::string_view part) const;
   enum class Making { truncating, only_new, private_new };
-  dos::Result<std::uint16_t> make(std::string_view path, Making how);
+  dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
   dos::Result<std::uint16_t> adopt(const std::filesystem::path& host, bool writable);
   Handle* handle_of(std::uint16_t handle);
   dos::FindData find_data(const Entry& entry) const;

@@ -9,8 +9,8 @@ namespace kumo::platform::win32 {
 
 struct ConsoleDosFiles final : ForwardingDosFiles {
   explicit ConsoleDosFiles(ConsoleHost& host) : ForwardingDosFiles(host.files), p(host) {}
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override;
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override;
 
   ConsoleHost& p;
 };

@@ -50,8 +50,7 @@ std::wstring without_loader_variables(const wchar_t* block) {
   return out;
 }
 
-std::uint16_t run_in_place(const std::wstring& program,
-                           const std::vector<std::wstring>& arguments) {
+dos::Error run_in_place(const std::wstring& program, const std::vector<std::wstring>& arguments) {
   std::wstring line = command_line(program, arguments);
   wchar_t* strings = GetEnvironmentStringsW();
   std::wstring environment = without_loader_variables(strings);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_types.h"
+
 namespace kumo::platform::win32 {
 
 // Starts program (a host path) with the arguments, inheriting no handle and
@@ -14,7 +16,7 @@ namespace kumo::platform::win32 {
 // program's exit status and does not return. A start that fails gives the
 // DOS error: 2 not found, 3 path not found, 5 access denied, 8 not enough
 // memory, 11 no program.
-std::uint16_t run_in_place(const std::wstring& program, const std::vector<std::wstring>& arguments);
+dos::Error run_in_place(const std::wstring& program, const std::vector<std::wstring>& arguments);
 
 // The command line that makes CommandLineToArgvW (and the C runtimes) give
 // back program and arguments word for word.

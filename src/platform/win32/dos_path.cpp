@@ -50,21 +50,6 @@ bool plain_wide_name(std::wstring_view name) {
   return !name.empty();
 }
 
-// A name DOS would accept for a new file: no wildcard, control character or
-// character reserved by DOS (the second byte of a pair may be any).
-bool valid_new_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (std::size_t i = 0; i < name.size(); i += sjis_char_length(name, i)) {
-    const auto b = static_cast<std::uint8_t>(name[i]);
-    if (sjis_char_length(name, i) == 1 &&
-        (b < 0x20 ||
-         std::string_view("*?\"<>|:").find(static_cast<char>(b)) != std::string_view::npos)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::wstring joined(std::wstring_view directory, std::wstring_view name) {
   std::wstring path(directory);
   path += L'\\';
@@ -215,7 +200,7 @@ dos::Result<std::wstring> resolve(std::string_view dos_path) {
 
 dos::Result<std::wstring> new_host_path(const Location& location) {
   if (location.error != dos::kOk) return {.error = location.error};
-  if (!valid_new_name(location.last)) return {.error = dos::kPathNotFound};
+  if (!is_new_file_name(location.last)) return {.error = dos::kPathNotFound};
   const auto wide = wide_of(location.last);
   if (!wide || !plain_wide_name(*wide)) return {.error = dos::kPathNotFound};
   return {.value = joined(location.directory, *wide)};

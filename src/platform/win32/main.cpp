@@ -20,7 +20,8 @@ namespace win32 = kumo::platform::win32;
 
 // The direct run of the DOS layer: the arguments come as the selector gave
 // them, in Shift_JIS, its DOS paths among them.
-std::uint16_t direct_run(const std::wstring& program, const std::vector<std::string>& arguments) {
+kumo::dos::Error direct_run(const std::wstring& program,
+                            const std::vector<std::string>& arguments) {
   std::vector<std::wstring> words;
   for (const auto& argument : arguments) {
     const auto word = win32::host_word(argument);

@@ -247,12 +247,12 @@ dos::Result<std::uint32_t> Win32DosFiles::seek(std::uint16_t handle, std::int32_
   return {.value = static_cast<std::uint32_t>(at.QuadPart)};
 }
 
-std::uint16_t Win32DosFiles::close(std::uint16_t handle) {
+dos::Result<void> Win32DosFiles::close(std::uint16_t handle) {
   void* file = file_of(handle);
-  if (file == nullptr) return dos::kInvalidHandle;
+  if (file == nullptr) return {.error = dos::kInvalidHandle};
   CloseHandle(file);
   handles_[handle - kFirstHandle] = nullptr;
-  return dos::kOk;
+  return {};
 }
 
 dos::Result<dos::FileTime> Win32DosFiles::get_file_time(std::uint16_t handle) {
@@ -263,12 +263,12 @@ dos::Result<dos::FileTime> Win32DosFiles::get_file_time(std::uint16_t handle) {
   return {.value = dos_time_of(written)};
 }
 
-std::uint16_t Win32DosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
+dos::Result<void> Win32DosFiles::set_file_time(std::uint16_t handle, dos::FileTime stamp) {
   void* file = file_of(handle);
-  if (file == nullptr) return dos::kInvalidHandle;
+  if (file == nullptr) return {.error = dos::kInvalidHandle};
   const auto written = file_time_of(stamp);
-  if (!written) return dos::kAccessDenied;  // no day that Windows can keep
-  return SetFileTime(file, nullptr, nullptr, &*written) ? dos::kOk : last_error();
+  if (!written) return {.error = dos::kAccessDenied};  // no day that Windows can keep
+  return {.error = SetFileTime(file, nullptr, nullptr, &*written) ? dos::kOk : last_error()};
 }
 
 dos::Result<std::uint8_t> Win32DosFiles::get_attributes(std::string_view path) {
@@ -278,46 +278,48 @@ dos::Result<std::uint8_t> Win32DosFiles::get_attributes(std::string_view path) {
   return {.value = dos_attributes_of(at.attributes)};
 }
 
-std::uint16_t Win32DosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
-  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0) return dos::kAccessDenied;
+dos::Result<void> Win32DosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
+  if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
+    return {.error = dos::kAccessDenied};
   const Location at = locate(path);
-  if (at.error != dos::kOk) return at.error;
-  if (!at.exists()) return dos::kFileNotFound;
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists()) return {.error = dos::kFileNotFound};
   // What DOS has no word for stays as it was.
   const DWORD kept = at.attributes & (FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
                                       FILE_ATTRIBUTE_TEMPORARY);
   const DWORD wanted = kept | (attribute & kDosKept);
-  return SetFileAttributesW(extended_path(at.host_path()).c_str(),
-                            wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)
-             ? dos::kOk
-             : last_error();
+  return {.error = SetFileAttributesW(extended_path(at.host_path()).c_str(),
+                                      wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted)
+                       ? dos::kOk
+                       : last_error()};
 }
 
-std::uint16_t Win32DosFiles::remove(std::string_view path) {
+dos::Result<void> Win32DosFiles::remove(std::string_view path) {
   const Location at = locate(path);
-  if (at.error != dos::kOk) return at.error;
-  if (!at.exists()) return dos::kFileNotFound;
-  if (at.last.empty() || at.is_directory()) return dos::kAccessDenied;
-  if ((at.attributes & FILE_ATTRIBUTE_READONLY) != 0) return dos::kAccessDenied;
-  return DeleteFileW(extended_path(at.host_path()).c_str()) ? dos::kOk : last_error();
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists()) return {.error = dos::kFileNotFound};
+  if (at.last.empty() || at.is_directory()) return {.error = dos::kAccessDenied};
+  if ((at.attributes & FILE_ATTRIBUTE_READONLY) != 0) return {.error = dos::kAccessDenied};
+  return {.error = DeleteFileW(extended_path(at.host_path()).c_str()) ? dos::kOk : last_error()};
 }
 
-std::uint16_t Win32DosFiles::rename(std::string_view from, std::string_view to) {
+dos::Result<void> Win32DosFiles::rename(std::string_view from, std::string_view to) {
   const Location source = locate(from);
-  if (source.error != dos::kOk) return source.error;
-  if (source.last.empty()) return dos::kAccessDenied;
-  if (!source.host_name) return dos::kFileNotFound;
+  if (source.error != dos::kOk) return {.error = source.error};
+  if (source.last.empty()) return {.error = dos::kAccessDenied};
+  if (!source.host_name) return {.error = dos::kFileNotFound};
   const Location target = locate(to);
-  if (target.error != dos::kOk) return target.error;
+  if (target.error != dos::kOk) return {.error = target.error};
   // Also the source itself under another spelling: DOS refuses that too.
-  if (target.last.empty() || target.host_name) return dos::kAccessDenied;
+  if (target.last.empty() || target.host_name) return {.error = dos::kAccessDenied};
   const auto host = new_host_path(target);
-  if (!host.ok()) return host.error;
+  if (!host.ok()) return {.error = host.error};
   if (MoveFileExW(extended_path(source.host_path()).c_str(), extended_path(host.value).c_str(), 0))
-    return dos::kOk;
+    return {};
   const DWORD error = GetLastError();
-  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? dos::kAccessDenied
-                                                                     : dos_error_of(error);
+  return {.error = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                       ? dos::kAccessDenied
+                       : dos_error_of(error)};
 }
 
 dos::FindData Win32DosFiles::take(std::uint32_t search) {
@@ -371,14 +373,14 @@ dos::Result<std::string> Win32DosFiles::current_directory() {
   return current_dos_directory();
 }
 
-std::uint16_t Win32DosFiles::exec_overlay(std::string_view program,
-                                          const std::vector<std::string>& arguments) {
-  if (!direct_run_) return dos::kFileNotFound;
+dos::Result<void> Win32DosFiles::exec_overlay(std::string_view program,
+                                              const std::vector<std::string>& arguments) {
+  if (!direct_run_) return {.error = dos::kFileNotFound};
   const Location at = locate(program);
-  if (at.error != dos::kOk) return at.error;
-  if (!at.exists() || at.last.empty()) return dos::kFileNotFound;
-  if (at.is_directory()) return dos::kAccessDenied;
-  return direct_run_(at.host_path(), arguments);
+  if (at.error != dos::kOk) return {.error = at.error};
+  if (!at.exists() || at.last.empty()) return {.error = dos::kFileNotFound};
+  if (at.is_directory()) return {.error = dos::kAccessDenied};
+  return {.error = direct_run_(at.host_path(), arguments)};
 }
 
 }  // namespace kumo::platform::win32

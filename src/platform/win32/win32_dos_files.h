@@ -28,8 +28,8 @@ namespace kumo::platform::win32 {
 // Windows has no overlay: the host's direct run starts the program (its host
 // path) with the arguments as the selector gave them, and answers with a DOS
 // error when it cannot. On success it does not return.
-using DirectRun = std::function<std::uint16_t(const std::wstring& program,
-                                              const std::vector<std::string>& arguments)>;
+using DirectRun = std::function<dos::Error(const std::wstring& program,
+                                           const std::vector<std::string>& arguments)>;
 
 class Win32DosFiles final : public platform::DosFiles {
  public:
@@ -55,24 +55,24 @@ class Win32DosFiles final : public platform::DosFiles {
                                    std::span<const std::uint8_t> bytes) override;
   dos::Result<std::uint32_t> seek(std::uint16_t handle, std::int32_t offset,
                                   std::uint8_t origin) override;
-  std::uint16_t close(std::uint16_t handle) override;
+  dos::Result<void> close(std::uint16_t handle) override;
   // Local time, from and onto the last write time.
   dos::Result<dos::FileTime> get_file_time(std::uint16_t handle) override;
-  std::uint16_t set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
+  dos::Result<void> set_file_time(std::uint16_t handle, dos::FileTime stamp) override;
   dos::Result<std::uint8_t> get_attributes(std::string_view path) override;
-  std::uint16_t set_attributes(std::string_view path, std::uint8_t attribute) override;
-  std::uint16_t remove(std::string_view path) override;
+  dos::Result<void> set_attributes(std::string_view path, std::uint8_t attribute) override;
+  dos::Result<void> remove(std::string_view path) override;
   // MoveFileExW without MOVEFILE_REPLACE_EXISTING, nor a copy: within one
   // volume; a file or directory may move to another directory.
-  std::uint16_t rename(std::string_view from, std::string_view to) override;
+  dos::Result<void> rename(std::string_view from, std::string_view to) override;
   dos::Result<dos::FindData> find_first(std::string_view pattern, std::uint8_t attribute,
                                         dos::FindContext& context) override;
   dos::Result<dos::FindData> find_next(dos::FindContext& context) override;
   dos::Result<std::string> current_directory() override;
   // The direct run given at construction with the program's host path;
   // error 2 for a program that does not exist or when there is no direct run.
-  std::uint16_t exec_overlay(std::string_view program,
-                             const std::vector<std::string>& arguments) override;
+  dos::Result<void> exec_overlay(std::string_view program,
+                                 const std::vector<std::string>& arguments) override;
 
  private:
   enum class Making { truncating, only_new, private_new };

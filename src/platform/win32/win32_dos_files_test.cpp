@@ -5,11 +5,25 @@
 
 #include <optional>
 
+#include "platform/dos_files_contract.h"
 #include "platform/win32/dos_path.h"
 #include "platform/win32/wide_text.h"
 
 namespace kumo::platform::win32 {
 namespace {
+
+// The host's own paths: the directory by its DOS path, drive letter and all.
+struct Win32Layer {
+  using Files = Win32DosFiles;
+  static std::unique_ptr<DosFiles> make(const std::filesystem::path&) {
+    return std::make_unique<Win32DosFiles>();
+  }
+  static std::string dos_root(const std::filesystem::path& root) {
+    return sjis_of(root.wstring()).value_or("(no Shift_JIS form)");
+  }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, DosFilesContract, Win32Layer);
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -120,7 +134,7 @@ class Win32DosFilesTest : public ::testing::Test {
          r = files_->read(handle.value, buffer)) {
       text.append(reinterpret_cast<const char*>(buffer), r.value);
     }
-    EXPECT_EQ(files_->close(handle.value), dos::kOk);
+    EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
     return text;
   }
   std::string at(std::string_view relative) const { return dos_ + "\\" + std::string(relative); }
@@ -150,18 +164,12 @@ class Win32DosFind : public Win32DosFilesTest {
   }
 };
 
-TEST_F(Win32DosFind, AttributeZeroListsOrdinaryFilesInNameOrder) {
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"A.BAT", 0x20}, {"LON~6NF7.BAT", 0x20}, {"B.BAT", 0x20}, {"RO.BAT", 0x21}};
-  EXPECT_EQ(find_all(at("*.bat"), 0), expected);
-  // Either separator, either case.
-  std::string forward = dos_ + "/*.BAT";
-  for (char& c : forward)
-    c = c == '\\' ? '/' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  EXPECT_EQ(find_all(forward, 0), expected);
-}
-
-TEST_F(Win32DosFind, HiddenSystemAndDirectoryBitsWidenTheSearch) {
+TEST_F(Win32DosFind, HiddenAndSystemFilesOnlyWhenTheSearchAsksForThem) {
+  EXPECT_EQ(find_all(at("*.bat"), 0),
+            (std::vector<std::pair<std::string, int>>{
+                {"A.BAT", 0x20}, {"LON~6NF7.BAT", 0x20}, {"B.BAT", 0x20}, {"RO.BAT", 0x21}}));
+  dos::FindContext context;
+  EXPECT_EQ(files_->find_first(at("hidden.bat"), 0, context).error, dos::kNoMoreFiles);
   EXPECT_EQ(find_all(at("*.bat"), dos::kHidden | dos::kSystem),
             (std::vector<std::pair<std::string, int>>{{"A.BAT", 0x20},
                                                       {"LON~6NF7.BAT", 0x20},
@@ -169,47 +177,6 @@ TEST_F(Win32DosFind, HiddenSystemAndDirectoryBitsWidenTheSearch) {
                                                       {"HIDDEN.BAT", 0x22},
                                                       {"RO.BAT", 0x21},
                                                       {"SYS.BAT", 0x24}}));
-  EXPECT_EQ(find_all(at("D*.*"), dos::kDirectory),
-            (std::vector<std::pair<std::string, int>>{{"DIR.BAT", 0x10}}));
-  // One named file, as a copy looks up its source's attribute.
-  EXPECT_EQ(find_all(at("ro.bat"), 0x16),
-            (std::vector<std::pair<std::string, int>>{{"RO.BAT", 0x21}}));
-  EXPECT_EQ(find_all(at("longfilename.bat"), 0),
-            (std::vector<std::pair<std::string, int>>{{"LON~6NF7.BAT", 0x20}}));
-}
-
-TEST_F(Win32DosFind, TakesASnapshotAndReportsSizeAndStamp) {
-  dos::FindContext context;
-  auto r = files_->find_first(at("*.BAT"), 0, context);
-  ASSERT_TRUE(r.ok());
-  EXPECT_EQ(r.value.name, "A.BAT");
-  put(L"aa.bat", "new");  // sorts right after A.BAT
-  SetFileAttributesW(host(L"ro.bat").c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(host(L"ro.bat").c_str());
-  std::vector<std::string> rest;
-  for (r = files_->find_next(context); r.ok(); r = files_->find_next(context)) {
-    rest.push_back(r.value.name);
-  }
-  EXPECT_EQ(r.error, dos::kNoMoreFiles);
-  EXPECT_EQ(rest, (std::vector<std::string>{"LON~6NF7.BAT", "B.BAT", "RO.BAT"}));
-
-  const auto found = files_->find_first(at("LON~6NF7.BAT"), 0, context);
-  ASSERT_TRUE(found.ok());
-  EXPECT_EQ(found.value.size, 4u);
-  const auto handle = files_->open(at("LON~6NF7.BAT"), dos::kRead);
-  ASSERT_TRUE(handle.ok());
-  EXPECT_EQ(found.value.stamp, files_->get_file_time(handle.value).value);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
-}
-
-TEST_F(Win32DosFind, Errors) {
-  dos::FindContext context;
-  EXPECT_EQ(files_->find_first(at("*.exe"), 0, context).error, dos::kNoMoreFiles);
-  EXPECT_EQ(files_->find_first(at("nosuch.bat"), 0, context).error, dos::kNoMoreFiles);
-  EXPECT_EQ(files_->find_first(at("hidden.bat"), 0, context).error, dos::kNoMoreFiles);
-  EXPECT_EQ(files_->find_first(at("nosuch\\*.bat"), 0, context).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->find_first(at("c.txt\\*.bat"), 0, context).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->find_next(context).error, dos::kNoMoreFiles);
 }
 
 // Windows (and Wine) also find a file by the short name the volume made for
@@ -228,59 +195,6 @@ TEST_F(Win32DosFind, TheVolumesOwnShortNamesNameNothing) {
 }
 
 using Win32DosNames = Win32DosFilesTest;
-
-TEST_F(Win32DosNames, JapaneseNamesAndNamesWithoutAShiftJisForm) {
-  put(L"\u65e5\u672c\u8a9e.bat", "nihongo");  // 日本語.bat
-  put(L"\u30bd\u30d5\u30c8.bat", "soft");     // ソフト.bat: its pairs end in 5Ch
-  put(L"caf\u00e9.bat", "cafe");              // é has no code page 932 form
-  files_.emplace();
-  EXPECT_EQ(find_all(at("*.BAT"), 0), (std::vector<std::pair<std::string, int>>{
-                                          {"CAF~KCQW.BAT", 0x20},
-                                          {"\x83\x5c\x83\x74\x83\x67.BAT", 0x20},
-                                          {"\x93\xfa\x96\x7b\x8c\xea.BAT", 0x20},
-                                      }));
-  EXPECT_EQ(read_all(at("\x93\xfa\x96\x7b\x8c\xea.BAT")), "nihongo");
-  EXPECT_EQ(read_all(at("\x83\x5c\x83\x74\x83\x67.bat")), "soft");
-  EXPECT_EQ(read_all(at("CAF~KCQW.BAT")), "cafe");
-  EXPECT_EQ(read_all(at("caf.bat")), "(error 2)");
-
-  // A Shift_JIS name given to create is the same name in UTF-16.
-  const auto made = files_->create(at("\x95\x5c.txt"), 0);  // 表.txt
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_TRUE(get(L"\u8868.txt"));
-}
-
-TEST_F(Win32DosNames, PathsLeadThroughAliasesWithoutRegardToCase) {
-  directory(L"Long-Named-Dir");
-  directory(L"Long-Named-Dir\\Sub Dir");
-  put(L"Long-Named-Dir\\Sub Dir\\MixedCase.Txt", "mixed");
-  files_.emplace();
-  EXPECT_EQ(find_all(at("LON~13I5\\*.*"), dos::kDirectory),
-            (std::vector<std::pair<std::string, int>>{{"SUB~0Z3I", 0x10}}));
-  for (const char* path :
-       {"LON~13I5\\SUB~0Z3I\\MIX~9382.TXT", "long-named-dir/sub dir/MIXEDCASE.txt",
-        "lon~13i5\\Sub Dir\\mix~9382.txt", "LON~13I5\\.\\SUB~0Z3I\\..\\SUB~0Z3I\\MIX~9382.TXT"}) {
-    EXPECT_EQ(read_all(at(path)), "mixed") << path;
-  }
-  EXPECT_EQ(files_->get_attributes(at("LON~13I5\\SUB~0Z3I")).value, dos::kDirectory);
-  EXPECT_EQ(read_all(at("LON~13I5\\NOSUCH\\MIX~9382.TXT")), "(error 3)");
-  EXPECT_EQ(read_all(at("LON~13I5\\SUB~0Z3I\\MIX~9382.TXT\\X")), "(error 3)");
-
-  // A new name keeps the case given; creating it again in another case
-  // truncates that file and makes no second one.
-  const auto made = files_->create(at("LON~13I5\\NewFile.Bat"), 0);
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->write(made.value, bytes_of("old text")).value, 8);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get(L"Long-Named-Dir\\NewFile.Bat"), "old text");
-  const auto again = files_->create(at("LON~13I5\\NEWFILE.BAT"), 0);
-  ASSERT_TRUE(again.ok());
-  EXPECT_EQ(files_->close(again.value), dos::kOk);
-  EXPECT_EQ(find_all(at("LON~13I5\\NEW*.*"), 0),
-            (std::vector<std::pair<std::string, int>>{{"NEWFILE.BAT", 0x20}}));
-  EXPECT_EQ(get(L"Long-Named-Dir\\NewFile.Bat"), "");
-}
 
 // Windows opens paths longer than MAX_PATH in their extended form: so does
 // the DOS layer, whether the DOS path is long too (the host's own names) or
@@ -317,116 +231,36 @@ TEST_F(Win32DosNames, DirectoriesBeyondMaxPathAreListedAndOpened) {
   const auto made = files_->create(dos.value + "\\NEW.BAT", 0);
   ASSERT_TRUE(made.ok()) << made.error;
   EXPECT_EQ(files_->write(made.value, bytes_of("new")).value, 3);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(deep + L"\\NEW.BAT"), "new");
-  EXPECT_EQ(files_->rename(dos.value + "\\NEW.BAT", dos.value + "\\RENAMED.BAT"), dos::kOk);
+  EXPECT_EQ(files_->rename(dos.value + "\\NEW.BAT", dos.value + "\\RENAMED.BAT").error, dos::kOk);
   EXPECT_EQ(get(deep + L"\\RENAMED.BAT"), "new");
-  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", dos::kHidden | dos::kArchive),
+  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", dos::kHidden | dos::kArchive).error,
             dos::kOk);
   EXPECT_EQ(files_->get_attributes(dos.value + "\\RENAMED.BAT").value,
             dos::kHidden | dos::kArchive);
-  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", 0), dos::kOk);
-  EXPECT_EQ(files_->remove(dos.value + "\\RENAMED.BAT"), dos::kOk);
+  EXPECT_EQ(files_->set_attributes(dos.value + "\\RENAMED.BAT", 0).error, dos::kOk);
+  EXPECT_EQ(files_->remove(dos.value + "\\RENAMED.BAT").error, dos::kOk);
   EXPECT_FALSE(get(deep + L"\\RENAMED.BAT"));
   const auto again = files_->create_private(dos.value + "\\GAME.BAT", 0);
   ASSERT_TRUE(again.ok()) << again.error;
-  EXPECT_EQ(files_->close(again.value), dos::kOk);
+  EXPECT_EQ(files_->close(again.value).error, dos::kOk);
   EXPECT_EQ(get(deep + L"\\GAME.BAT"), "");
 }
 
 using Win32DosHandles = Win32DosFilesTest;
 
-TEST_F(Win32DosHandles, ReadWriteSeek) {
-  files_.emplace();
-  const auto made = files_->create(at("DATA.BIN"), 0);
-  ASSERT_TRUE(made.ok());
-  EXPECT_GE(made.value, Win32DosFiles::kFirstHandle);
-  EXPECT_EQ(files_->write(made.value, bytes_of("hello\r\nworld\x1a")).value, 13);
-  EXPECT_EQ(files_->seek(made.value, -1, dos::kFromEnd).value, 12u);
-  EXPECT_EQ(files_->write(made.value, bytes_of("!")).value, 1);
-  EXPECT_EQ(files_->seek(made.value, 5, dos::kFromStart).value, 5u);
-  EXPECT_EQ(files_->write(made.value, {}).value, 0);  // an empty write cuts the file here
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get(L"DATA.BIN"), "hello");  // bytes as written: no text translation
-
-  const auto rw = files_->open(at("data.bin"), dos::kReadWrite);
-  ASSERT_TRUE(rw.ok());
-  EXPECT_EQ(files_->seek(rw.value, 0, dos::kFromEnd).value, 5u);
-  EXPECT_EQ(files_->write(rw.value, bytes_of("\r\n")).value, 2);
-  EXPECT_EQ(files_->seek(rw.value, -3, dos::kFromCurrent).value, 4u);
-  EXPECT_EQ(files_->close(rw.value), dos::kOk);
-  EXPECT_EQ(read_all(at("DATA.BIN")), "hello\r\n");
-
-  const auto ro = files_->open(at("DATA.BIN"), dos::kRead);
-  ASSERT_TRUE(ro.ok());
-  EXPECT_EQ(files_->write(ro.value, bytes_of("x")).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->seek(ro.value, 0, 3).error, 1);
-  EXPECT_EQ(files_->close(ro.value), dos::kOk);
-}
-
-TEST_F(Win32DosHandles, Errors) {
-  directory(L"dir");
-  put(L"ro.txt", "x");
-  add_attributes(L"ro.txt", FILE_ATTRIBUTE_READONLY);
-  files_.emplace();
-  std::uint8_t buffer[4];
-  EXPECT_EQ(files_->open(at("nosuch.txt"), dos::kRead).error, dos::kFileNotFound);
-  EXPECT_EQ(files_->open(at("nosuch\\file.txt"), dos::kRead).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->open(at("*.txt"), dos::kRead).error, dos::kFileNotFound);
-  EXPECT_EQ(files_->open(at("DIR"), dos::kRead).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->open(at("ro.txt"), dos::kWrite).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->open(at("ro.txt"), dos::kReadWrite).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create(at("ro.txt"), 0).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create(at("nosuch\\x.txt"), 0).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->create(at("a*b.txt"), 0).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->create(at("a<b.txt"), 0).error, dos::kPathNotFound);
-  EXPECT_EQ(files_->create(at("DIR"), 0).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->read(7, buffer).error, dos::kInvalidHandle);
-  EXPECT_EQ(files_->read(0, buffer).error, dos::kInvalidHandle);
-  EXPECT_EQ(files_->close(9), dos::kInvalidHandle);
-  EXPECT_EQ(files_->get_file_time(6).error, dos::kInvalidHandle);
-}
-
-TEST_F(Win32DosHandles, TooManyOpenFiles) {
-  put(L"x.txt", "x");
-  files_.emplace();
-  std::vector<std::uint16_t> open;
-  for (std::size_t i = 0; i < Win32DosFiles::kMaxHandles; ++i) {
-    const auto handle = files_->open(at("X.TXT"), dos::kRead);
-    ASSERT_TRUE(handle.ok()) << i;
-    open.push_back(handle.value);
-  }
-  EXPECT_EQ(files_->open(at("X.TXT"), dos::kRead).error, dos::kTooManyOpenFiles);
-  EXPECT_EQ(files_->create(at("Y.TXT"), 0).error, dos::kTooManyOpenFiles);
-  // A closed number is the next one given.
-  EXPECT_EQ(files_->close(open[3]), dos::kOk);
-  EXPECT_EQ(files_->open(at("X.TXT"), dos::kRead).value, open[3]);
-}
-
-TEST_F(Win32DosHandles, CreateNewAndCreatePrivate) {
-  put(L"LongOldName.bat", "keep");
+// Made anew, and no one else may open it while it is open.
+TEST_F(Win32DosHandles, CreatePrivateShutsOthersOutWhileOpen) {
   put(L"work.bat", "old work");
   put(L"ro.bat", "keep");
   add_attributes(L"ro.bat", FILE_ATTRIBUTE_READONLY);
   files_.emplace();
-  for (const char* name : {"longoldname.bat", "LON~GPK6.BAT"}) {
-    EXPECT_EQ(files_->create_new(at(name), 0).error, dos::kFileExists) << name;
-  }
-  EXPECT_EQ(find_all(at("LON*.BAT"), 0),
-            (std::vector<std::pair<std::string, int>>{{"LON~GPK6.BAT", 0x20}}));
-  EXPECT_EQ(get(L"LongOldName.bat"), "keep");
-  const auto made = files_->create_new(at("New.bat"), 0);
-  ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get(L"New.bat"), "");
-  EXPECT_EQ(files_->create_new(at("NEW.BAT"), 0).error, dos::kFileExists);
-
-  // Made anew, and no one else may open it while it is open.
   const auto work = files_->create_private(at("WORK.BAT"), 0);
   ASSERT_TRUE(work.ok());
   EXPECT_EQ(files_->write(work.value, bytes_of("new")).value, 3);
   EXPECT_EQ(files_->open(at("WORK.BAT"), dos::kRead).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->close(work.value), dos::kOk);
+  EXPECT_EQ(files_->close(work.value).error, dos::kOk);
   EXPECT_EQ(read_all(at("WORK.BAT")), "new");
   EXPECT_EQ(files_->create_private(at("RO.BAT"), 0).error, dos::kAccessDenied);
   EXPECT_EQ(get(L"ro.bat"), "keep");
@@ -441,7 +275,7 @@ TEST_F(Win32DosHandles, CreatePrivateTakesTheNameExactlyAsGiven) {
   const auto made = files_->create_private(at("$KUMO$.BAT"), dos::kArchive);
   ASSERT_TRUE(made.ok()) << made.error;
   EXPECT_EQ(files_->write(made.value, bytes_of("mine")).value, 4);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   std::vector<std::wstring> names;
   WIN32_FIND_DATAW data{};
   HANDLE search = FindFirstFileW(host(L"*").c_str(), &data);
@@ -456,54 +290,36 @@ TEST_F(Win32DosHandles, CreatePrivateTakesTheNameExactlyAsGiven) {
   EXPECT_EQ(get(L"$KUMO$.BAT"), "mine");
 }
 
-TEST_F(Win32DosHandles, CreateAppliesAttributesAndSetAttributesChangesThem) {
-  directory(L"dir");
+// Windows keeps the hidden and system bits that the other hosts have no
+// place for.
+TEST_F(Win32DosHandles, SetAttributesKeepsHiddenAndSystem) {
+  put(L"RO.BAT", "rem x");
   files_.emplace();
-  const auto made = files_->create(at("RO.BAT"), dos::kReadOnly | dos::kArchive);
-  ASSERT_TRUE(made.ok());
-  // The creating handle may still write, as on DOS.
-  EXPECT_EQ(files_->write(made.value, bytes_of("rem x")).value, 5);
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
-  EXPECT_EQ(get(L"RO.BAT"), "rem x");
-  EXPECT_EQ(files_->get_attributes(at("ro.bat")).value, dos::kReadOnly | dos::kArchive);
-  EXPECT_EQ(files_->open(at("RO.BAT"), dos::kWrite).error, dos::kAccessDenied);
-  EXPECT_EQ(files_->create(at("NEW.BAT"), dos::kDirectory).error, dos::kAccessDenied);
-
   // Each with the archive bit, which Wine gives every file whatever it is told.
   const std::uint8_t settings[] = {dos::kArchive, dos::kHidden | dos::kArchive,
                                    dos::kSystem | dos::kArchive,
                                    dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive};
   for (const std::uint8_t attribute : settings) {
-    EXPECT_EQ(files_->set_attributes(at("RO.BAT"), attribute), dos::kOk);
-    EXPECT_EQ(files_->get_attributes(at("RO.BAT")).value, attribute);
+    EXPECT_EQ(files_->set_attributes(at("RO.BAT"), attribute).error, dos::kOk);
+    EXPECT_EQ(files_->get_attributes(at("RO.BAT")).value, attribute) << int{attribute};
   }
-  EXPECT_EQ(files_->set_attributes(at("RO.BAT"), dos::kDirectory), dos::kAccessDenied);
-  EXPECT_EQ(files_->get_attributes(at("DIR")).value & dos::kDirectory, dos::kDirectory);
-  EXPECT_EQ(files_->get_attributes(at("nosuch")).error, dos::kFileNotFound);
-  EXPECT_EQ(files_->set_attributes(at("nosuch"), 0), dos::kFileNotFound);
 }
 
-TEST_F(Win32DosHandles, FileTimesRoundTripInLocalTime) {
+TEST_F(Win32DosHandles, FileTimesAtTheEndsOfWhatDosKeeps) {
   put(L"t.txt", "t");
   files_.emplace();
   const auto handle = files_->open(at("T.TXT"), dos::kRead);
   ASSERT_TRUE(handle.ok());
-  const dos::FileTime stamps[] = {
-      {.time = 13 << 11 | 45 << 5 | 29, .date = 43 << 9 | 7 << 5 | 14},    // 2023-07-14 13:45:58
-      {.time = 0, .date = 44 << 9 | 1 << 5 | 1},                           // 2024-01-01 00:00:00
-      {.time = 0, .date = 1 << 5 | 1},                                     // the earliest
-      {.time = 23 << 11 | 59 << 5 | 29, .date = 127 << 9 | 12 << 5 | 31},  // the latest
-  };
-  for (const auto stamp : stamps) {
-    EXPECT_EQ(files_->set_file_time(handle.value, stamp), dos::kOk);
-    EXPECT_EQ(files_->get_file_time(handle.value).value, stamp);
-    dos::FindContext context;
-    EXPECT_EQ(files_->find_first(at("T.TXT"), 0, context).value.stamp, stamp);
-  }
+  // The latest DOS has: far past what a 32-bit time reaches.
+  const dos::FileTime latest{.time = 23 << 11 | 59 << 5 | 29, .date = 127 << 9 | 12 << 5 | 31};
+  EXPECT_EQ(files_->set_file_time(handle.value, latest).error, dos::kOk);
+  EXPECT_EQ(files_->get_file_time(handle.value).value, latest);
+  dos::FindContext found;
+  EXPECT_EQ(files_->find_first(at("T.TXT"), 0, found).value.stamp, latest);
   // No such day: nothing Windows can keep.
-  EXPECT_NE(files_->set_file_time(handle.value, {.time = 0, .date = 43 << 9 | 2 << 5 | 30}),
+  EXPECT_NE(files_->set_file_time(handle.value, {.time = 0, .date = 43 << 9 | 2 << 5 | 30}).error,
             dos::kOk);
-  EXPECT_EQ(files_->close(handle.value), dos::kOk);
+  EXPECT_EQ(files_->close(handle.value).error, dos::kOk);
 
   // Before 1980 DOS has no date: the earliest it has.
   HANDLE file = CreateFileW(host(L"t.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
@@ -518,55 +334,11 @@ TEST_F(Win32DosHandles, FileTimesRoundTripInLocalTime) {
   ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
   CloseHandle(file);
   dos::FindContext context;
-  EXPECT_EQ(files_->find_first(at("T.TXT"), 0, context).value.stamp, stamps[2]);
+  EXPECT_EQ(files_->find_first(at("T.TXT"), 0, context).value.stamp,
+            (dos::FileTime{.time = 0, .date = 1 << 5 | 1}));
 }
 
 using Win32DosChanges = Win32DosFilesTest;
-
-TEST_F(Win32DosChanges, RenameNeverReplaces) {
-  put(L"a.bat", "first");
-  put(L"b.bat", "second");
-  put(L"LongerName.bat", "long");
-  directory(L"sub");
-  put(L"sub\\c.bat", "third");
-  files_.emplace();
-  for (const char* target : {"B.BAT", "b.Bat", "a.bat", "LON~FDXM.BAT", "longername.bat"}) {
-    EXPECT_EQ(files_->rename(at("A.BAT"), at(target)), dos::kAccessDenied) << target;
-  }
-  EXPECT_EQ(get(L"a.bat"), "first");
-  EXPECT_EQ(get(L"b.bat"), "second");
-  EXPECT_EQ(get(L"LongerName.bat"), "long");
-
-  EXPECT_EQ(files_->rename(at("A.BAT"), at("Renamed.Bat")), dos::kOk);
-  EXPECT_FALSE(get(L"a.bat"));
-  EXPECT_EQ(get(L"Renamed.Bat"), "first");
-  EXPECT_EQ(files_->rename(at("SUB\\C.BAT"), at("C.BAT")), dos::kOk);  // to another directory
-  EXPECT_EQ(get(L"C.BAT"), "third");
-  EXPECT_EQ(files_->rename(at("LON~FDXM.BAT"), at("SHORT.BAT")), dos::kOk);
-  EXPECT_EQ(get(L"SHORT.BAT"), "long");
-
-  EXPECT_EQ(files_->rename(at("NOSUCH.BAT"), at("X.BAT")), dos::kFileNotFound);
-  EXPECT_EQ(files_->rename(at("B.BAT"), at("NOSUCH\\X.BAT")), dos::kPathNotFound);
-  EXPECT_EQ(files_->rename(at("B.BAT"), at("X?.BAT")), dos::kPathNotFound);
-}
-
-TEST_F(Win32DosChanges, RemoveRefusesReadOnlyFiles) {
-  put(L"ro.bat", "keep");
-  add_attributes(L"ro.bat", FILE_ATTRIBUTE_READONLY);
-  put(L"rw.bat", "go");
-  directory(L"dir");
-  files_.emplace();
-  EXPECT_EQ(files_->remove(at("RO.BAT")), dos::kAccessDenied);
-  EXPECT_EQ(get(L"ro.bat"), "keep");
-  EXPECT_EQ(files_->remove(at("DIR")), dos::kAccessDenied);
-  EXPECT_EQ(files_->remove(at("RW.BAT")), dos::kOk);
-  EXPECT_FALSE(get(L"rw.bat"));
-  EXPECT_EQ(files_->remove(at("RW.BAT")), dos::kFileNotFound);
-  EXPECT_EQ(files_->remove(at("NOSUCH\\RW.BAT")), dos::kPathNotFound);
-  // Once writable, it goes.
-  EXPECT_EQ(files_->set_attributes(at("RO.BAT"), 0), dos::kOk);
-  EXPECT_EQ(files_->remove(at("RO.BAT")), dos::kOk);
-}
 
 TEST_F(Win32DosChanges, CurrentDirectoryInDosForm) {
   directory(L"Long-Named-Dir");
@@ -581,7 +353,7 @@ TEST_F(Win32DosChanges, CurrentDirectoryInDosForm) {
   // Relative paths start there, and lead up from it.
   const auto made = files_->create("x.txt", 0);
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(files_->close(made.value), dos::kOk);
+  EXPECT_EQ(files_->close(made.value).error, dos::kOk);
   EXPECT_EQ(get(L"Long-Named-Dir\\bin\\x.txt"), "");
   EXPECT_EQ(read_all("..\\BIN\\X.TXT"), "");
   EXPECT_EQ(find_all("..\\*.*", dos::kDirectory),
@@ -596,17 +368,17 @@ TEST_F(Win32DosChanges, ExecOverlayHandsTheHostPathToTheDirectRun) {
   files_.emplace();
   const auto found = find_all(at("LON*.EXE"), 0);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {}), dos::kFileNotFound);
+  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {}).error, dos::kFileNotFound);
   std::wstring ran;
   std::vector<std::string> given;
   files_.emplace([&](const std::wstring& program, const std::vector<std::string>& arguments) {
     ran = program;
     given = arguments;
-    return std::uint16_t{11};
+    return dos::kBadFormat;
   });
-  EXPECT_EQ(files_->exec_overlay(at("NOSUCH.EXE"), {}), dos::kFileNotFound);
+  EXPECT_EQ(files_->exec_overlay(at("NOSUCH.EXE"), {}).error, dos::kFileNotFound);
   EXPECT_EQ(ran, L"");
-  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {"/c", "A:\\X.BAT"}), 11);
+  EXPECT_EQ(files_->exec_overlay(at(found[0].first), {"/c", "A:\\X.BAT"}).error, dos::kBadFormat);
   EXPECT_EQ(ran, host(L"Long Program.exe"));
   EXPECT_EQ(given, (std::vector<std::string>{"/c", "A:\\X.BAT"}));
 }
