@@ -23,3 +23,9 @@ add_executable(kumo src/loader/win32/main.cpp)
 target_link_libraries(kumo PRIVATE kumo_loader_win32 kumo_warnings)
 target_compile_definitions(kumo PRIVATE KUMO_VERSION="${PROJECT_VERSION}")
 add_dependencies(kumo kumo-selector)
+
+# The floor that bench/wine_first_frame.py times kumo.exe against: a scan of
+# the same files by the plainest Win32 calls.
+add_executable(kumo_scan_floor bench/win32/scan_floor.cpp)
+target_link_libraries(kumo_scan_floor PRIVATE kumo_warnings)
+target_link_options(kumo_scan_floor PRIVATE -municode)

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
-#include <unordered_set>
 
 #include "platform/code_page.h"
+#include "platform/directory_dos_names.h"
 
 namespace kumo::platform::posix {
 
@@ -19,6 +19,11 @@ namespace {
 
 std::int64_t nanoseconds_of(const timespec& at) {
   return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
+// What an entry's aliases are made from: its host name's bytes.
+std::string_view host_name_of(const DosEntry& entry) {
+  return entry.host_name;
 }
 
 }  // namespace
@@ -179,30 +184,9 @@ void DosNames::forget(const std::filesystem::path& directory) {
 }
 
 void DosNames::assign(std::vector<DosEntry>& sorted) {
-  std::unordered_set<std::string> taken;
-  taken.reserve(sorted.size() * 2);
-  std::vector<bool> named(sorted.size(), false);
   const CodePage932 code_page;
   for (auto& entry : sorted) entry.sjis = code_page.from_utf8(entry.host_name);
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (!sorted[i].sjis) continue;
-    if (auto name = short_form(*sorted[i].sjis); name && taken.insert(*name).second) {
-      sorted[i].dos_name = std::move(*name);
-      named[i] = true;
-    }
-  }
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    if (named[i]) continue;
-    for (unsigned attempt = 0;; ++attempt) {
-      ++alias_attempts_;
-      std::string alias = alias_name(sorted[i].host_name, sorted[i].sjis, attempt);
-      if (taken.insert(alias).second) {
-        sorted[i].dos_name = std::move(alias);
-        sorted[i].aliased = true;
-        break;
-      }
-    }
-  }
+  alias_attempts_ += assign_dos_names(sorted, host_name_of);
 }
 
 void DosNames::index(Listing& listing) {
@@ -240,28 +224,7 @@ const DosEntry* DosNames::find(const std::filesystem::path& directory, std::stri
 }
 
 const DosEntry* DosNames::match(const std::vector<DosEntry>& entries, std::string_view component) {
-  for (const auto& e : entries) {
-    if (e.host_name == component) return &e;
-  }
-  const std::string upper = dos_upper(component);
-  for (const auto& e : entries) {
-    if (e.dos_name == upper) return &e;
-  }
-  for (const auto& e : entries) {
-    if (e.sjis && dos_upper(*e.sjis) == upper) return &e;
-  }
-  const std::string folded = ascii_upper(component);
-  for (const auto& e : entries) {
-    if (ascii_upper(e.host_name) == folded) return &e;
-  }
-  // Only an alias's form can be an alias given beside other names.
-  if (upper.find('~') == std::string::npos) return nullptr;
-  for (unsigned attempt = 0; attempt < kAliasAttemptsMatched; ++attempt) {
-    for (const auto& e : entries) {
-      if (e.aliased && alias_name(e.host_name, e.sjis, attempt) == upper) return &e;
-    }
-  }
-  return nullptr;
+  return match_component(entries, component, HostNameMatch::matched, host_name_of);
 }
 
 }  // namespace kumo::platform::posix

@@ -3,13 +3,22 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <unordered_set>
 
-#include "platform/short_names.h"
+#include "platform/directory_dos_names.h"
 #include "platform/win32/extended_path.h"
 #include "platform/win32/wide_text.h"
 
 namespace kumo::platform::win32 {
+
+namespace {
+
+// What an entry's aliases are made from: the UTF-8 bytes of its host name,
+// as on a POSIX host.
+std::string_view utf8_name(const DirectoryEntry& entry) {
+  return entry.utf8;
+}
+
+}  // namespace
 
 std::string utf8_of(std::wstring_view wide) {
   std::string out;
@@ -54,28 +63,7 @@ void assign_dos_names(std::vector<DirectoryEntry>& entries) {
   }
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.utf8 < b.utf8; });
-  std::unordered_set<std::string> taken;
-  taken.reserve(entries.size() * 2);
-  std::vector<bool> named(entries.size(), false);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].sjis) continue;
-    if (auto form = short_form(*entries[i].sjis); form && taken.insert(*form).second) {
-      entries[i].dos_name = std::move(*form);
-      entries[i].aliased = false;
-      named[i] = true;
-    }
-  }
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (named[i]) continue;
-    for (unsigned attempt = 0;; ++attempt) {
-      std::string alias = alias_name(entries[i].utf8, entries[i].sjis, attempt);
-      if (taken.insert(alias).second) {
-        entries[i].dos_name = std::move(alias);
-        entries[i].aliased = true;
-        break;
-      }
-    }
-  }
+  platform::assign_dos_names(entries, utf8_name);
 }
 
 dos::Result<std::vector<DirectoryEntry>> list_directory(std::wstring_view directory) {
@@ -117,21 +105,8 @@ dos::Result<std::vector<DirectoryEntry>> list_directory(std::wstring_view direct
 
 const DirectoryEntry* match_dos_name(const std::vector<DirectoryEntry>& entries,
                                      std::string_view component) {
-  const std::string upper = dos_upper(component);
-  for (const auto& e : entries) {
-    if (e.dos_name == upper) return &e;
-  }
-  for (const auto& e : entries) {
-    if (e.sjis && dos_upper(*e.sjis) == upper) return &e;
-  }
-  // Only an alias's form can be an alias given beside other names.
-  if (upper.find('~') == std::string::npos) return nullptr;
-  for (unsigned attempt = 0; attempt < kAliasAttemptsMatched; ++attempt) {
-    for (const auto& e : entries) {
-      if (e.aliased && alias_name(e.utf8, e.sjis, attempt) == upper) return &e;
-    }
-  }
-  return nullptr;
+  // Windows looks an entry's own name up itself, before the listing.
+  return match_component(entries, component, HostNameMatch::left_to_host, utf8_name);
 }
 
 }  // namespace kumo::platform::win32

@@ -39,6 +39,24 @@ dos::Error last_error() {
   return dos_error_of(GetLastError());
 }
 
+// An existing file, with the right to set its time, as DOS gives it to any
+// handle, where the file's access list allows it.
+HANDLE open_existing(const std::wstring& host, DWORD access) {
+  HANDLE file = CreateFileW(host.c_str(), access | FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    file = CreateFileW(host.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  return file;
+}
+
+// Whether a DOS path starts at a drive's root, and so names the same
+// directory whatever the current directories are.
+bool is_full_path(std::string_view path) {
+  return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
+
 FILETIME file_time_from(std::uint64_t ticks) {
   return {.dwLowDateTime = static_cast<DWORD>(ticks),
           .dwHighDateTime = static_cast<DWORD>(ticks >> 32)};
@@ -89,6 +107,12 @@ dos::Result<std::uint16_t> Win32DosFiles::open(std::string_view path, std::uint8
     default:
       return {.error = kInvalidAccess};
   }
+  const bool handle_free = std::find(handles_.begin(), handles_.end(), nullptr) != handles_.end();
+  if (access == GENERIC_READ && handle_free && just_found_ && path == just_found_->dos_path) {
+    HANDLE file = open_existing(extended_path(just_found_->host_path), access);
+    if (file != INVALID_HANDLE_VALUE) return take_handle(file);
+    // Gone or changed since the search: the path tells what it names now.
+  }
   const Location at = locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
   if (!at.exists()) return {.error = dos::kFileNotFound};
@@ -98,18 +122,8 @@ dos::Result<std::uint16_t> Win32DosFiles::open(std::string_view path, std::uint8
   if ((access & GENERIC_WRITE) != 0 && (at.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return {.error = dos::kAccessDenied};
   }
-  if (std::find(handles_.begin(), handles_.end(), nullptr) == handles_.end()) {
-    return {.error = dos::kTooManyOpenFiles};
-  }
-  const std::wstring host = extended_path(at.host_path());
-  // The right to set the file's time, as DOS gives it to any handle, where
-  // the file's access list allows it.
-  HANDLE file = CreateFileW(host.c_str(), access | FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-    file = CreateFileW(host.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  }
+  if (!handle_free) return {.error = dos::kTooManyOpenFiles};
+  HANDLE file = open_existing(extended_path(at.host_path()), access);
   if (file == INVALID_HANDLE_VALUE) return {.error = last_error()};
   return take_handle(file);
 }
@@ -119,6 +133,7 @@ dos::Result<std::uint16_t> Win32DosFiles::make(std::string_view path, std::uint8
   if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0) {
     return {.error = dos::kAccessDenied};
   }
+  forget_just_found();
   const Location at = locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
   if (at.last.empty() || (at.host_name && at.is_directory())) {
@@ -281,6 +296,7 @@ dos::Result<std::uint8_t> Win32DosFiles::get_attributes(std::string_view path) {
 dos::Result<void> Win32DosFiles::set_attributes(std::string_view path, std::uint8_t attribute) {
   if ((attribute & (dos::kDirectory | dos::kVolumeLabel)) != 0)
     return {.error = dos::kAccessDenied};
+  forget_just_found();
   const Location at = locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
   if (!at.exists()) return {.error = dos::kFileNotFound};
@@ -295,6 +311,7 @@ dos::Result<void> Win32DosFiles::set_attributes(std::string_view path, std::uint
 }
 
 dos::Result<void> Win32DosFiles::remove(std::string_view path) {
+  forget_just_found();
   const Location at = locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
   if (!at.exists()) return {.error = dos::kFileNotFound};
@@ -304,6 +321,7 @@ dos::Result<void> Win32DosFiles::remove(std::string_view path) {
 }
 
 dos::Result<void> Win32DosFiles::rename(std::string_view from, std::string_view to) {
+  forget_just_found();
   const Location source = locate(from);
   if (source.error != dos::kOk) return {.error = source.error};
   if (source.last.empty()) return {.error = dos::kAccessDenied};
@@ -324,10 +342,18 @@ dos::Result<void> Win32DosFiles::rename(std::string_view from, std::string_view 
 
 dos::FindData Win32DosFiles::take(std::uint32_t search) {
   auto it = searches_.find(search);
-  dos::FindData data = std::move(it->second.found[it->second.next++]);
+  Search& from = it->second;
+  const std::size_t at = from.next++;
+  if (!from.dos_directory.empty() && (from.found[at].attribute & dos::kDirectory) == 0) {
+    just_found_ = JustFound{.dos_path = from.dos_directory + from.found[at].name,
+                            .host_path = from.directory + L'\\' + from.host_names[at]};
+  } else {
+    just_found_.reset();
+  }
+  dos::FindData data = std::move(from.found[at]);
   // Dropped as soon as it has nothing left, so that searches nobody
   // continues (a look-up of one file) hold nothing.
-  if (it->second.next == it->second.found.size()) searches_.erase(it);
+  if (from.next == from.found.size()) searches_.erase(it);
   return data;
 }
 
@@ -335,6 +361,7 @@ dos::Result<dos::FindData> Win32DosFiles::find_first(std::string_view pattern,
                                                      std::uint8_t attribute,
                                                      dos::FindContext& context) {
   searches_.erase(context.id);
+  just_found_.reset();
   const Location at = locate(pattern);
   if (at.error != dos::kOk) return {.error = at.error};
   if (at.last.empty()) return {.error = dos::kNoMoreFiles};
@@ -342,13 +369,20 @@ dos::Result<dos::FindData> Win32DosFiles::find_first(std::string_view pattern,
   if (!entries.ok()) return {.error = entries.error};
   const bool wild = has_wildcards(at.last);
   const DosPattern wanted(at.last);
-  Search search;
+  Search search{.found = {},
+                .host_names = {},
+                .directory = at.directory,
+                .dos_directory = is_full_path(pattern) ? std::string(pattern.substr(
+                                                             0, pattern.size() - at.last.size()))
+                                                       : std::string(),
+                .next = 0};
   for (const auto& entry : entries.value) {
     if (wild ? !wanted.matches(entry.dos_name) : entry.host_name != at.host_name) continue;
     const std::uint8_t found = dos_attributes_of(entry.attributes);
     // Ordinary files always; the rest only when asked for.
     if ((found & ~attribute & (dos::kDirectory | dos::kHidden | dos::kSystem)) != 0) continue;
     const bool directory = (found & dos::kDirectory) != 0;
+    search.host_names.push_back(entry.host_name);
     search.found.push_back({.name = entry.dos_name,
                             .attribute = found,
                             .stamp = dos_time_of(file_time_from(entry.written)),

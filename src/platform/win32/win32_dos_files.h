@@ -4,7 +4,12 @@
 // (directory_names.h).
 //
 // Find first/next lists a snapshot taken at find first, in the order of the
-// names' UTF-8 bytes. Attributes are the file system's: read-only, hidden,
+// names' UTF-8 bytes. The file a search has just handed out, opened for
+// reading by the path the search spelt (its directory as in the pattern,
+// and the name found), is opened from the snapshot's host path: a scan that
+// opens each file it finds resolves its directory once, not once per file.
+// Should that host path fail, the path is resolved afresh as for any other
+// open. Attributes are the file system's: read-only, hidden,
 // system, directory and archive as Windows keeps them. Handles are 5 and up
 // (0 to 4 belong to DOS's standard devices and are not served here). A read,
 // as on DOS, gives what one host read gives.
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,19 +84,34 @@ class Win32DosFiles final : public platform::DosFiles {
   enum class Making { truncating, only_new, private_new };
   struct Search {
     std::vector<dos::FindData> found;
+    std::vector<std::wstring> host_names;  // of each found entry
+    std::wstring directory;                // the host directory searched
+    // The pattern's directory as given ("C:\\BAT\\"); empty when it was not
+    // a full path, which a later change of directory would lead elsewhere.
+    std::string dos_directory;
     std::size_t next = 0;
+  };
+  // The file a search handed out last: the DOS path that names it as the
+  // search spelt it, and its host path.
+  struct JustFound {
+    std::string dos_path;
+    std::wstring host_path;
   };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
   // A DOS handle for a host file handle, which it then owns.
   dos::Result<std::uint16_t> take_handle(void* file);
   void* file_of(std::uint16_t handle) const;
   dos::FindData take(std::uint32_t search);
+  // What this process changes in a directory may change what a name there
+  // names: the file just found is then looked up afresh.
+  void forget_just_found() { just_found_.reset(); }
 
   DirectRun direct_run_;
   // The host handle (a HANDLE) of each DOS handle from kFirstHandle on;
   // nullptr when free.
   std::array<void*, kMaxHandles> handles_{};
   std::map<std::uint32_t, Search> searches_;
+  std::optional<JustFound> just_found_;
   std::uint32_t last_search_ = 0;
 };
 

@@ -196,6 +196,40 @@ TEST_F(Win32DosFind, TheVolumesOwnShortNamesNameNothing) {
 
 using Win32DosNames = Win32DosFilesTest;
 
+// A scan opens each file its search has just found, by the directory as the
+// pattern spelt it and the name found: that open reads the file the search
+// listed, from the directory it searched, without resolving the path again.
+// Here the path would now lead elsewhere: a directory named LON~13I5 came
+// after the search and took that DOS name from Long-Named-Dir.
+TEST_F(Win32DosNames, TheFileASearchHasJustFoundOpensFromTheDirectorySearched) {
+  directory(L"Long-Named-Dir");
+  put(L"Long-Named-Dir\\GAME.BAT", "listed");
+  put(L"Long-Named-Dir\\MORE.BAT", "more");
+  files_.emplace();
+  dos::FindContext context;
+  const auto found = files_->find_first(at("LON~13I5\\*.BAT"), 0, context);
+  ASSERT_TRUE(found.ok());
+  ASSERT_EQ(found.value.name, "GAME.BAT");
+  directory(L"LON~13I5");
+  put(L"LON~13I5\\GAME.BAT", "other");
+  put(L"LON~13I5\\MORE.BAT", "other more");
+
+  EXPECT_EQ(read_all(at("LON~13I5\\GAME.BAT")), "listed");
+  // Any other spelling is resolved as it stands now.
+  EXPECT_EQ(read_all(at("lon~13i5\\GAME.BAT")), "other");
+  EXPECT_EQ(read_all(at("LON~13I5\\GAME.BAT")), "listed");
+
+  // The last file too, though the search then has nothing left.
+  const auto last = files_->find_next(context);
+  ASSERT_TRUE(last.ok());
+  ASSERT_EQ(last.value.name, "MORE.BAT");
+  EXPECT_EQ(files_->find_next(context).error, dos::kNoMoreFiles);
+  EXPECT_EQ(read_all(at("LON~13I5\\MORE.BAT")), "more");
+  // Gone from the directory searched: the path names what it leads to now.
+  ASSERT_TRUE(DeleteFileW(host(L"Long-Named-Dir\\MORE.BAT").c_str()));
+  EXPECT_EQ(read_all(at("LON~13I5\\MORE.BAT")), "other more");
+}
+
 // Windows opens paths longer than MAX_PATH in their extended form: so does
 // the DOS layer, whether the DOS path is long too (the host's own names) or
 // short (aliases of long names).
