@@ -48,8 +48,9 @@ constexpr std::uint16_t kRenameBoxRight = 30;
 
 core::NextStep delete_or_rename(core::Selector& sel) {
   const std::string path = selected_path(sel);
-  const int changed =
-      sel.state.command == core::kDelete ? confirm_delete(sel, path) : rename_batch(sel, path);
+  const int changed = sel.state.command == core::CommandCode::delete_batch
+                          ? confirm_delete(sel, path)
+                          : rename_batch(sel, path);
   if (changed != 0) {
     if (auto step = catalog::reread_catalog(sel); step.leaves()) return step;
   }

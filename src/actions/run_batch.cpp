@@ -80,11 +80,11 @@ bool append_pause(core::Selector& sel) {
 }  // namespace
 
 core::NextStep act_on_selection(core::Selector& sel) {
-  if (sel.state.command == core::kNewBatch) {
+  if (sel.state.command == core::CommandCode::new_batch) {
     return prompt_new_name(sel, catalog::copy_batch_directory(sel));
   }
   const std::string path = selected_path(sel);
-  if (sel.state.action_window == core::kFileNameWindow) return run_batch(sel, path);
+  if (sel.state.action_window == core::ListWindow::file_name) return run_batch(sel, path);
   return view_or_edit(sel, path);
 }
 

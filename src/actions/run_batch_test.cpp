@@ -67,9 +67,9 @@ struct Bench {
     sim.files().put("BAT/OTHER.BAT", "rem other\r\n");
     sel.catalog->entries[3] = {"OTHER.BAT", " other"};
     sel.catalog->entries[23] = {"HELLO.BAT", " hi"};
-    sel.state.command = core::kActOnSelection;
+    sel.state.command = core::CommandCode::act_on_selection;
     sel.state.options = options;
-    sel.state.action_window = core::kFileNameWindow;
+    sel.state.action_window = core::ListWindow::file_name;
     sel.state.cursor_row = 3;
     sel.state.page = 1;
     sel.current_page = 1;

@@ -26,9 +26,9 @@ constexpr int kStatusAfterRun = 1;
   static_cast<void>(core::store_state(sel, core::kStateBytes));
 
   std::string_view command;
-  if (state.command == core::kVzConsole) {
+  if (state.command == core::CommandCode::vz_console) {
     command = "vz console";
-  } else if (state.command == core::kVz) {
+  } else if (state.command == core::CommandCode::vz) {
     command = "vz";
   } else {
     // The empty tail starts an interactive command interpreter; f·10 then

@@ -41,8 +41,8 @@ void sort_catalog(core::Catalog& catalog, core::SelectorState& state) {
   const auto count = static_cast<std::size_t>(
       std::clamp<int>(state.entry_count, 0, static_cast<int>(core::kCatalogSlots)));
   int (*compare)(const core::CatalogEntry&, const core::CatalogEntry&) = compare_by_name;
-  if (state.sort_mode != core::kByName) {
-    state.sort_mode = core::kByComment;
+  if (state.sort_mode != core::SortMode::by_name) {
+    state.sort_mode = core::SortMode::by_comment;
     compare = compare_by_comment;
   }
   // Whole entries move; equal ones end in no defined order, as with any quicksort.

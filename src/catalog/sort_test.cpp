@@ -66,27 +66,27 @@ class CatalogSortTest : public ::testing::Test {
 TEST_F(CatalogSortTest, ByNameSortsOnlyTheListedEntries) {
   fill({entry("C.BAT", "1"), entry("A.BAT", "2"), entry("B.BAT", "3")});
   sel.catalog->entries[3] = {};  // the empty slot past the last file stays in place
-  sel.state.sort_mode = core::kByName;
+  sel.state.sort_mode = core::SortMode::by_name;
   sort_catalog(*sel.catalog, sel.state);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.BAT", "B.BAT", "C.BAT"}));
   EXPECT_EQ(sel.catalog->entries[0].comment, "2");  // the pair moves together
   EXPECT_TRUE(sel.catalog->entries[3].empty());
-  EXPECT_EQ(sel.state.sort_mode, core::kByName);
+  EXPECT_EQ(sel.state.sort_mode, core::SortMode::by_name);
 }
 
 TEST_F(CatalogSortTest, AnyOtherModeSortsByCommentAndBecomesThree) {
   for (int mode : {0, 1, 3, 7, -1}) {
     fill({entry("A.BAT", ""), entry("B.BAT", "beta"), entry("C.BAT", "Alpha")});
-    sel.state.sort_mode = static_cast<std::int16_t>(mode);
+    sel.state.sort_mode = static_cast<core::SortMode>(mode);
     sort_catalog(*sel.catalog, sel.state);
     EXPECT_EQ(names(), (std::vector<std::string>{"C.BAT", "B.BAT", "A.BAT"})) << mode;
-    EXPECT_EQ(sel.state.sort_mode, core::kByComment) << mode;
+    EXPECT_EQ(sel.state.sort_mode, core::SortMode::by_comment) << mode;
   }
 }
 
 TEST_F(CatalogSortTest, OneEntryIsLeftAlone) {
   fill({entry("ONLY.BAT", "x")});
-  sel.state.sort_mode = core::kByComment;
+  sel.state.sort_mode = core::SortMode::by_comment;
   sort_catalog(*sel.catalog, sel.state);
   EXPECT_EQ(names(), (std::vector<std::string>{"ONLY.BAT"}));
 }

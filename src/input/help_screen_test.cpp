@@ -16,8 +16,8 @@
 namespace kumo::input {
 namespace {
 
-constexpr std::int16_t kNames = core::kFileNameWindow;
-constexpr std::int16_t kComments = core::kCommentWindow;
+constexpr core::ListWindow kNames = core::ListWindow::file_name;
+constexpr core::ListWindow kComments = core::ListWindow::comment;
 
 constexpr std::uint8_t kYellow = 0xC1;         // colour 6, flags 0
 constexpr std::uint8_t kYellowReverse = 0xC5;  // colour 6, flags 4
@@ -103,7 +103,7 @@ const std::vector<Text> kBottomCompact = {
     {kLast, 17, "Hit any key!", 12, kYellowReverse},
 };
 
-std::vector<Text> layout(int lines, std::int16_t window) {
+std::vector<Text> layout(int lines, core::ListWindow window) {
   const bool full = lines >= 25;
   std::vector<Text> all = full ? kTop25 : kTopCompact;
   const auto& middle = window == kNames ? (full ? kNames25 : kNamesCompact)
@@ -178,7 +178,7 @@ sim::SimScreenConfig screen_of(int lines) {
 // A selector that has taken the console over, with a list screen of cells
 // that differ from each other and from anything the help writes.
 struct Desk {
-  explicit Desk(int lines, std::int16_t window = kNames) : sim(screen_of(lines)) {
+  explicit Desk(int lines, core::ListWindow window = kNames) : sim(screen_of(lines)) {
     core::console_setup(sel);
     rows = sel.geometry.screen_lines;
     sel.state.window = window;
@@ -237,8 +237,9 @@ void expect_outside_unchanged(const Desk& d, const std::vector<std::uint16_t>& b
 // run stops at the wait.
 TEST(HelpScreen, LayoutForEachScreenAndWindow) {
   for (const int lines : {20, 22, 25, 30}) {
-    for (const std::int16_t window : {kNames, kComments}) {
-      SCOPED_TRACE(std::to_string(lines) + " lines, window " + std::to_string(window));
+    for (const core::ListWindow window : {kNames, kComments}) {
+      SCOPED_TRACE(std::to_string(lines) + " lines, window " +
+                   std::to_string(static_cast<int>(window)));
       Desk d(lines, window);
       ASSERT_EQ(d.lines(), lines);
       const auto before = d.cells();
@@ -303,10 +304,10 @@ TEST(HelpScreen, BoxSpansRow4ToTheLastListRow) {
 TEST(HelpScreen, AnyKeyPutsTheListBack) {
   const std::uint16_t keys[] = {0x1C0D, 0x3F00, 0x001B, 0x1D41, 0x6B00};
   for (const int lines : {20, 25, 30}) {
-    for (const std::int16_t window : {kNames, kComments}) {
+    for (const core::ListWindow window : {kNames, kComments}) {
       for (const std::uint16_t key : keys) {
-        SCOPED_TRACE(std::to_string(lines) + " lines, window " + std::to_string(window) + ", key " +
-                     std::to_string(key));
+        SCOPED_TRACE(std::to_string(lines) + " lines, window " +
+                     std::to_string(static_cast<int>(window)) + ", key " + std::to_string(key));
         Desk d(lines, window);
         d.sel.state.cursor_row = 9;
         const core::SelectorState state = d.sel.state;
