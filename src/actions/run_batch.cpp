@@ -94,7 +94,7 @@ core::NextStep run_batch(core::Selector& sel, const std::string& path) {
   arguments[0] = ' ';
 
   std::string interpreter;
-  if (console::get_environment(con, "COMSPEC", interpreter) == 0) {
+  if (!console::get_environment(con, "COMSPEC", interpreter)) {
     show_message(sel, kNoComspec);
     core::cursor_to_screen_row(sel.state);
     return core::stay();
@@ -128,7 +128,7 @@ core::NextStep run_batch(core::Selector& sel, const std::string& path) {
     // room counts the blank before the typed text; the field's last byte
     // is its terminator.
     const auto field = static_cast<std::uint16_t>(std::min<std::size_t>(kArgumentField, room));
-    if (console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, 0) == 0) {
+    if (!console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, false)) {
       core::cursor_to_screen_row(sel.state);
       console::close_popup(con);
       console::set_cursor_visible(con, 0);

@@ -60,7 +60,7 @@ core::NextStep view_or_edit(core::Selector& sel, const std::string& path) {
   const bool edit = (sel.state.options & core::kOptionShift) != 0 ||
                     sel.state.command == core::CommandCode::new_batch;
   std::string program;
-  if (console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program) == 0) {
+  if (!console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program)) {
     show_message(sel, edit ? kNoEditor : kNoPager);
     return refused(sel);
   }
@@ -84,11 +84,12 @@ core::NextStep prompt_new_name(core::Selector& sel, const std::string& directory
                     console::kGreen, console::kReverse);
   std::string typed;
   for (;;) {
-    const auto accepted = console::edit_line(
-        con, console::kPromptTextColumn, console::kPromptFieldRow, name.data(), kNameField, 0, 0);
+    const auto accepted =
+        console::edit_line(con, console::kPromptTextColumn, console::kPromptFieldRow, name.data(),
+                           kNameField, 0, false);
     typed = name.data();
     // An empty name would name the directory itself: taken as a cancel.
-    if (accepted == 0 || typed.find_first_not_of(' ') == std::string::npos) {
+    if (!accepted || typed.find_first_not_of(' ') == std::string::npos) {
       console::close_popup(con);
       console::set_cursor_visible(con, 0);
       return core::stay();

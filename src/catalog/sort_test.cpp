@@ -12,7 +12,7 @@ core::CatalogEntry entry(std::string name, std::string comment) {
   return core::CatalogEntry{std::move(name), std::move(comment)};
 }
 
-int sign(int v) {
+int sign(std::weak_ordering v) {
   return (v > 0) - (v < 0);
 }
 
@@ -41,9 +41,9 @@ TEST(CatalogSortCompare, CommentOrder) {
 }
 
 TEST(CatalogSortCompare, NameOrderKeepsCase) {
-  EXPECT_LT(compare_by_name(entry("B.BAT", ""), entry("a.BAT", "")), 0);  // 42h < 61h
-  EXPECT_GT(compare_by_name(entry("", ""), entry("A.BAT", "")), 0);
-  EXPECT_EQ(compare_by_name(entry("A.BAT", "x"), entry("A.BAT", "y")), 0);
+  EXPECT_EQ(sign(compare_by_name(entry("B.BAT", ""), entry("a.BAT", ""))), -1);  // 42h < 61h
+  EXPECT_EQ(sign(compare_by_name(entry("", ""), entry("A.BAT", ""))), 1);
+  EXPECT_EQ(sign(compare_by_name(entry("A.BAT", "x"), entry("A.BAT", "y"))), 0);
 }
 
 class CatalogSortTest : public ::testing::Test {

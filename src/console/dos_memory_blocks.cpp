@@ -23,8 +23,8 @@ std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes) {
   return block.error == 0 ? block.segment : std::uint16_t{0};
 }
 
-int dos_free_segment(Console& con, std::uint16_t segment) {
-  return con.machine.memory.release(segment) == 0 ? 1 : 0;
+bool dos_free_segment(Console& con, std::uint16_t segment) {
+  return con.machine.memory.release(segment) == 0;
 }
 
 }  // namespace kumo::console

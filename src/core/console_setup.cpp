@@ -139,7 +139,7 @@ void console_setup(Selector& sel) {
   WorkPaths& paths = sel.paths;
   const auto current = sel.machine().files.current_directory();
   paths.current_directory = current.ok() ? current.value : std::string();
-  if (console::get_environment(con, "TMP", paths.work_directory) == 0) {
+  if (!console::get_environment(con, "TMP", paths.work_directory)) {
     paths.work_directory = paths.current_directory;
   }
   paths.work_directory = console::with_backslash(paths.work_directory);

@@ -66,7 +66,7 @@ TEST(LoaderLinkOpen, SignatureDifferingAtAnyPositionIsNoLoader) {
     EXPECT_EQ(open_loader_block(f.sel), 0) << "position " << position;
     EXPECT_EQ(f.block(), before) << "position " << position;
     EXPECT_FALSE(f.sel.loader_known) << "position " << position;
-    EXPECT_EQ(hand_over(f.sel, "vz"), 0) << "position " << position;
+    EXPECT_FALSE(hand_over(f.sel, "vz")) << "position " << position;
     EXPECT_EQ(f.block(), before) << "position " << position;
   }
 }
@@ -75,7 +75,7 @@ TEST(LoaderLinkOpen, NoParentBlockIsNoLoader) {
   sim::SimMachine sim;
   Selector sel(sim.machine());
   EXPECT_EQ(open_loader_block(sel), 0);
-  EXPECT_EQ(hand_over(sel, "vz"), 0);
+  EXPECT_FALSE(hand_over(sel, "vz"));
   EXPECT_EQ(store_state(sel, 36), 0);
 }
 
@@ -109,7 +109,7 @@ TEST(LoaderLinkOpen, SecondCallGivesTheOneTheFirstWrote) {
 TEST(LoaderLinkHandOver, ShortCommandGetsSlashCAndCarriageReturn) {
   LoaderFixture f(2);
   ASSERT_EQ(open_loader_block(f.sel), 2);
-  EXPECT_EQ(hand_over(f.sel, "vz"), 1);
+  EXPECT_TRUE(hand_over(f.sel, "vz"));
   EXPECT_EQ(f.block()[kStatusAt], 2);
   EXPECT_EQ(bytes_of(f.block(), kTailAt, 8),
             (std::vector<std::uint8_t>{0x7C, 0x2F, 0x43, 0x20, 0x76, 0x7A, 0x0D, kUntouched}));
@@ -118,7 +118,7 @@ TEST(LoaderLinkHandOver, ShortCommandGetsSlashCAndCarriageReturn) {
 TEST(LoaderLinkHandOver, LengthByteIs7CWhateverTheLength) {
   LoaderFixture f;
   open_loader_block(f.sel);
-  ASSERT_EQ(hand_over(f.sel, "A:\\COMMAND.COM /c A:\\$KUMO$.BAT"), 1);
+  ASSERT_TRUE(hand_over(f.sel, "A:\\COMMAND.COM /c A:\\$KUMO$.BAT"));
   EXPECT_EQ(f.block()[kTailAt], 0x7C);
 }
 
@@ -127,7 +127,7 @@ TEST(LoaderLinkHandOver, LongCommandIsCutTo125BytesWithCarriageReturnAt1C6) {
   open_loader_block(f.sel);
   std::string command;
   for (int i = 0; i < 130; ++i) command.push_back(static_cast<char>('0' + i % 43));
-  ASSERT_EQ(hand_over(f.sel, command), 1);
+  ASSERT_TRUE(hand_over(f.sel, command));
   EXPECT_EQ(bytes_of(f.block(), 0x146, 3), (std::vector<std::uint8_t>{'/', 'C', ' '}));
   EXPECT_EQ(bytes_of(f.block(), 0x149, 125),
             std::vector<std::uint8_t>(command.begin(), command.begin() + 125));
@@ -140,7 +140,7 @@ TEST(LoaderLinkHandOver, LongestTailFitsABlockThatEndsAtItsCarriageReturn) {
   f.block().resize(0x1C7);
   f.block().shrink_to_fit();  // so that a write past the end is caught by the sanitizer
   ASSERT_EQ(open_loader_block(f.sel), 1);
-  ASSERT_EQ(hand_over(f.sel, std::string(200, 'x')), 1);
+  ASSERT_TRUE(hand_over(f.sel, std::string(200, 'x')));
   EXPECT_EQ(f.block()[0x1C6], 0x0D);
 }
 
@@ -152,7 +152,7 @@ TEST(LoaderLinkHandOver, EmptyCommandIsTheEmptyTail) {
   for (const Case& c : {Case{"", "empty"}, Case{std::string("\0vz", 3), "ends at its zero"}}) {
     LoaderFixture f;
     open_loader_block(f.sel);
-    ASSERT_EQ(hand_over(f.sel, c.command), 1) << c.why;
+    ASSERT_TRUE(hand_over(f.sel, c.command)) << c.why;
     EXPECT_EQ(f.block()[kStatusAt], 2) << c.why;
     EXPECT_EQ(bytes_of(f.block(), kTailAt, 3), (std::vector<std::uint8_t>{0x00, 0x0D, kUntouched}))
         << c.why;
@@ -162,7 +162,7 @@ TEST(LoaderLinkHandOver, EmptyCommandIsTheEmptyTail) {
 TEST(LoaderLinkHandOver, CommandEndsAtItsZeroByte) {
   LoaderFixture f;
   open_loader_block(f.sel);
-  ASSERT_EQ(hand_over(f.sel, std::string("vz\0junk", 7)), 1);
+  ASSERT_TRUE(hand_over(f.sel, std::string("vz\0junk", 7)));
   EXPECT_EQ(bytes_of(f.block(), 0x149, 4), (std::vector<std::uint8_t>{'v', 'z', 0x0D, kUntouched}));
 }
 
@@ -319,7 +319,7 @@ TEST(LoaderLinkState, WithoutALoaderNothingIsCopied) {
     EXPECT_EQ(sel.state, distinct_state()) << c.why;
     // hand_over finds the block by itself; with none to find it writes nothing.
     if (!c.make_block || c.drop_block_after_open) {
-      EXPECT_EQ(hand_over(sel, "vz"), 0) << c.why;
+      EXPECT_FALSE(hand_over(sel, "vz")) << c.why;
       EXPECT_EQ(sim.loader_block, block_before) << c.why;
     }
   }
