@@ -99,7 +99,7 @@ bool rename_batch(core::Selector& sel, const std::string& path) {
   console::open_popup(con, console::prompt_box(kRenameBoxRight));
   console::put_text(con, kTextColumn, kPromptRow, "New Name?", console::kGreen, console::kReverse);
   if (!console::edit_line(con, kTextColumn, kFieldRow, name.data(), kNameField, 0, false)) {
-    console::set_cursor_visible(con, 0);
+    console::set_cursor_visible(con, false);
     console::close_popup(con);
     return false;
   }
@@ -115,7 +115,7 @@ bool rename_batch(core::Selector& sel, const std::string& path) {
                       console::kPlain);
     (void)console::wait_key(con);
   }
-  console::set_cursor_visible(con, 0);
+  console::set_cursor_visible(con, false);
   console::close_popup(con);
   return true;
 }

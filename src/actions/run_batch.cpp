@@ -124,14 +124,14 @@ core::NextStep run_batch(core::Selector& sel, const std::string& path) {
   if (ask) {
     console::open_popup(con, {.left = 16, .top = 14, .right = 79, .bottom = 16});
     console::put_text(con, 16, 14, kArgumentPrompt, console::kGreen, console::kReverse);
-    console::set_cursor_visible(con, 1);
+    console::set_cursor_visible(con, true);
     // room counts the blank before the typed text; the field's last byte
     // is its terminator.
     const auto field = static_cast<std::uint16_t>(std::min<std::size_t>(kArgumentField, room));
     if (!console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, false)) {
       core::cursor_to_screen_row(sel.state);
       console::close_popup(con);
-      console::set_cursor_visible(con, 0);
+      console::set_cursor_visible(con, false);
       return core::stay();
     }
     line += arguments.data();

@@ -91,7 +91,7 @@ core::NextStep prompt_new_name(core::Selector& sel, const std::string& directory
     // An empty name would name the directory itself: taken as a cancel.
     if (!accepted || typed.find_first_not_of(' ') == std::string::npos) {
       console::close_popup(con);
-      console::set_cursor_visible(con, 0);
+      console::set_cursor_visible(con, false);
       return core::stay();
     }
     // Anything but one file's name (a blank, a separator, a byte DOS

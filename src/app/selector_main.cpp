@@ -52,7 +52,7 @@ void selector_main(platform::Machine& machine) {
   if (restart) {
     static_cast<void>(core::load_state(sel, core::kStateBytes));
     if (state.command == core::CommandCode::shell) {
-      function_key(sel, state.saved_function_key, kExitKey, kSetKey);
+      function_key(sel, state.saved_function_key, kExitKey, FunctionKeyAccess::set);
     }
     // The row index comes from another process, maybe over a terminal of
     // another height: the cursor stays on a row of this list.

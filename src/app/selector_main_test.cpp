@@ -175,7 +175,7 @@ struct LeaveFixture {
     hook_break_keys(sel);
     hook_critical_error(sel);
     console::hide_key_line(sel.console);
-    console::set_cursor_visible(sel.console, 0);
+    console::set_cursor_visible(sel.console, false);
     sel.paths.work_file_path = "A:\\$KUMO$.BAT";
     sim.files().put("$KUMO$.BAT", "@echo off\r\n");
 

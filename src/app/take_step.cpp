@@ -22,7 +22,7 @@ constexpr int kStatusAfterRun = 1;
   core::SelectorState& state = sel.state;
   core::cursor_to_row_index(state);
   core::console_teardown(sel);
-  function_key(sel, state.saved_function_key, kExitKey, kReadKey);
+  function_key(sel, state.saved_function_key, kExitKey, FunctionKeyAccess::read);
   static_cast<void>(core::store_state(sel, core::kStateBytes));
 
   std::string_view command;
@@ -34,7 +34,7 @@ constexpr int kStatusAfterRun = 1;
     // The empty tail starts an interactive command interpreter; f·10 then
     // types the command that leaves it and brings the selector back.
     std::array<std::uint8_t, 16> exit_key{'E', 'X', 'I', 'T', ' ', '\r', '\n'};
-    function_key(sel, exit_key, kExitKey, kSetKey);
+    function_key(sel, exit_key, kExitKey, FunctionKeyAccess::set);
   }
   static_cast<void>(core::hand_over(sel, command));
   // Unlike the quit, this way out keeps the work file.
