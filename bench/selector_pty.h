@@ -42,11 +42,11 @@ using Clock = std::chrono::steady_clock;
 // the list sorted by name, the bar on the sixth row of the name window.
 inline core::SelectorState restart_record() {
   core::SelectorState s;
-  s.command = core::kActOnSelection;
+  s.command = core::CommandCode::act_on_selection;
   s.cursor_row = 5;
-  s.window = core::kFileNameWindow;
+  s.window = core::ListWindow::file_name;
   s.page = 1;
-  s.sort_mode = core::kByName;
+  s.sort_mode = core::SortMode::by_name;
   return s;
 }
 

@@ -58,7 +58,7 @@ void BM_SortByComment(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::shuffle(entries.begin(), entries.begin() + kEntries, random);
-    sel.state.sort_mode = core::kByComment;
+    sel.state.sort_mode = core::SortMode::by_comment;
     state.ResumeTiming();
     catalog::sort_catalog(*sel.catalog, sel.state);
     benchmark::ClobberMemory();

@@ -14,6 +14,10 @@ add_executable(kumo_tests ${test_src})
 target_link_libraries(kumo_tests PRIVATE kumo_sim kumo_selector kumo_loader_win32 kumo_win32
                       GTest::gtest GTest::gtest_main GTest::gmock kumo_warnings)
 
+# The golden screens, read from the sources through the emulator's drive
+# for the host's root.
+target_compile_definitions(kumo_tests PRIVATE KUMO_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+
 # What a program started through cmd reads from its command line.
 add_executable(kumo_words_probe ${CMAKE_SOURCE_DIR}/tests/win32/words_probe.cpp)
 target_link_libraries(kumo_words_probe PRIVATE shell32 kumo_warnings)

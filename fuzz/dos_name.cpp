@@ -3,7 +3,6 @@
 // the pattern matched name by name.
 
 #include "platform/posix/dos_name.h"
-#include "platform/short_names.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "platform/short_names.h"
 
 using kumo::fuzz::check;
 using namespace kumo::platform;

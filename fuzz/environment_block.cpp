@@ -23,9 +23,9 @@ void look_up(console::Console& con, std::string_view name) {
   const std::string* found = console::find_environment(con, name);
   const std::string copy = found ? *found : std::string();
   std::string out = "unchanged";
-  const int got = console::get_environment(con, name, out);
-  check(got == (found ? 1 : 0), "get_environment finds what find_environment finds");
-  check(got == 1 ? out == copy : out == "unchanged", "the value, or the buffer untouched");
+  const bool got = console::get_environment(con, name, out);
+  check(got == (found != nullptr), "get_environment finds what find_environment finds");
+  check(got ? out == copy : out == "unchanged", "the value, or the buffer untouched");
   check(copy.find('\0') == std::string::npos, "a value ends at its terminator");
   check(copy.size() <= console::environment_segment(con).size(), "a value lies inside the block");
 }

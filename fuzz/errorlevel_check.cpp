@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::int32_t> numbers(input.ConsumeIntegralInRange<std::size_t>(0, 12));
   for (std::int32_t& n : numbers) n = input.ConsumeIntegral<std::int32_t>();
   const auto count = input.ConsumeIntegralInRange<std::size_t>(0, numbers.size());
-  check((actions::check_block_order(numbers, count) != 0) == falls(numbers, count),
+  check(actions::check_block_order(numbers, count) == falls(numbers, count),
         "in order exactly when every number is above each one after it");
 
   sim::SimMachine sim;

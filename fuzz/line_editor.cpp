@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto max_length = input.ConsumeIntegralInRange<std::uint16_t>(1, 70);
   const auto column = input.ConsumeIntegralInRange<std::uint16_t>(0, 80 - max_length);
   const auto row = input.ConsumeIntegralInRange<std::uint16_t>(0, 25);
-  const int overwrite = input.ConsumeBool() ? 1 : 0;
+  const bool overwrite = input.ConsumeBool();
   std::string initial = input.ConsumeRandomLengthString(max_length);
   initial.erase(std::min(initial.find('\0'), initial.size()));
   const auto cursor =
@@ -36,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Exactly the field and its terminator, so that a write past it is seen.
   std::vector<char> buffer(max_length + 1U, '\0');
   std::memcpy(buffer.data(), initial.data(), initial.size());
-  std::uint16_t result = 0xFFFF;
+  std::optional<bool> result;
   const auto end = sim::run(sim, [&](platform::Machine&) {
     result = console::edit_line(con, column, row, buffer.data(), max_length, cursor, overwrite);
   });
   check(!end.ended, "the editor never ends the program");
-  if (!end.keys_exhausted) check(result == 0 || result == 1, "accepted or cancelled");
+  if (!end.keys_exhausted) check(result.has_value(), "accepted or cancelled");
   check(std::memchr(buffer.data(), '\0', buffer.size()) != nullptr, "the text stays terminated");
   return 0;
 }

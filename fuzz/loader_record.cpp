@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core::store_state(sel, asked);
     check(*sim.loader_block == before, "a record read and stored again changes nothing");
 
-    check(core::hand_over(sel, command) == 1, "a found block takes the command");
+    check(core::hand_over(sel, command), "a found block takes the command");
     const std::string_view line = std::string_view(command).substr(0, command.find('\0'));
     const auto tail = platform::read_command_tail(*sim.loader_block);
     if (line.size() <= core::kTailCommandBytes && line.find('\r') == std::string_view::npos) {

@@ -48,46 +48,48 @@ constexpr std::uint16_t kRenameBoxRight = 30;
 
 core::NextStep delete_or_rename(core::Selector& sel) {
   const std::string path = selected_path(sel);
-  const int changed =
-      sel.state.command == core::kDelete ? confirm_delete(sel, path) : rename_batch(sel, path);
-  if (changed != 0) {
+  const bool changed = sel.state.command == core::CommandCode::delete_batch
+                           ? confirm_delete(sel, path)
+                           : rename_batch(sel, path);
+  if (changed) {
     if (auto step = catalog::reread_catalog(sel); step.leaves()) return step;
   }
   core::cursor_to_screen_row(sel.state);
   return core::stay();
 }
 
-int confirm_delete(core::Selector& sel, const std::string& path) {
+bool confirm_delete(core::Selector& sel, const std::string& path) {
   auto& con = sel.console;
   console::open_popup(con, console::prompt_box(kDeleteBoxRight));
   console::put_text(con, kTextColumn, kPromptRow, kDeletePrompt, console::kGreen,
                     console::kReverse);
   console::put_text(con, kTextColumn, kFieldRow, name_part(path), console::kCyan, console::kPlain);
   for (;;) {
-    const std::uint16_t k = console::poll_key(con);
-    switch (k) {
+    const std::optional<std::uint16_t> k = console::poll_key(con);
+    if (!k) {
+      // Nothing waits: give the processor back instead of spinning.
+      sel.machine().clock.idle();
+      continue;
+    }
+    switch (*k) {
       case platform::kReturn:
       case platform::typed_code('Y'):
       case platform::typed_code('y'):
         (void)sel.machine().files.remove(path);
         console::close_popup(con);
-        return 1;
+        return true;
       case platform::kEsc:
       case platform::typed_code('N'):
       case platform::typed_code('n'):
         console::close_popup(con);
-        return 0;
-      case 0:
-        // Nothing waits: give the processor back instead of spinning.
-        sel.machine().clock.idle();
-        break;
+        return false;
       default:
         break;
     }
   }
 }
 
-int rename_batch(core::Selector& sel, const std::string& path) {
+bool rename_batch(core::Selector& sel, const std::string& path) {
   auto& con = sel.console;
   const std::string directory = directory_part(path);
   std::array<char, kNameField + 1> name{};
@@ -96,10 +98,10 @@ int rename_batch(core::Selector& sel, const std::string& path) {
 
   console::open_popup(con, console::prompt_box(kRenameBoxRight));
   console::put_text(con, kTextColumn, kPromptRow, "New Name?", console::kGreen, console::kReverse);
-  if (console::edit_line(con, kTextColumn, kFieldRow, name.data(), kNameField, 0, 0) == 0) {
-    console::set_cursor_visible(con, 0);
+  if (!console::edit_line(con, kTextColumn, kFieldRow, name.data(), kNameField, 0, false)) {
+    console::set_cursor_visible(con, false);
     console::close_popup(con);
-    return 0;
+    return false;
   }
   const std::string target = directory + name.data();
   // What is not one file's name fails as DOS fails it, also where a host
@@ -112,9 +114,9 @@ int rename_batch(core::Selector& sel, const std::string& path) {
                       console::kPlain);
     (void)console::wait_key(con);
   }
-  console::set_cursor_visible(con, 0);
+  console::set_cursor_visible(con, false);
   console::close_popup(con);
-  return 1;
+  return true;
 }
 
 }  // namespace kumo::actions

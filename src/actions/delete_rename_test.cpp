@@ -44,7 +44,7 @@ struct Bench {
   core::Selector sel{sim.machine()};
 
   explicit Bench(core::CommandCode command, std::int16_t row,
-                 std::int16_t sort_mode = core::kDirectoryOrder) {
+                 core::SortMode sort_mode = core::SortMode::directory_order) {
     sim.make_loader_block(1);
     core::open_loader_block(sel);
     sel.geometry = {25, 23, 20};
@@ -58,7 +58,8 @@ struct Bench {
     sel.state.sort_mode = sort_mode;
     catalog::draw_frame(sel);
     static_cast<void>(catalog::scan_catalog(sel));
-    if (sort_mode != core::kDirectoryOrder) catalog::sort_catalog(*sel.catalog, sel.state);
+    if (sort_mode != core::SortMode::directory_order)
+      catalog::sort_catalog(*sel.catalog, sel.state);
     catalog::draw_page(sel, 0);
     sel.state.command = command;
     sel.state.cursor_row = row;  // the row index, as the key map leaves it
@@ -109,7 +110,7 @@ const std::string kEnd = " ************  ***************End of List*************
 // Deleting.
 
 TEST(DeleteRename, DeletePromptWaitsWithoutSpinning) {
-  Bench b(core::kDelete, 1);
+  Bench b(core::CommandCode::delete_batch, 1);
   ASSERT_TRUE(b.act().keys_exhausted);
   EXPECT_EQ(cells(b.sim, 17, 14, 22), "DELETE FILE OK ? (Y/N)");
   EXPECT_EQ(sim::attr_hex(b.sim, 14, 17, 18), "85 85");
@@ -144,7 +145,7 @@ TEST(DeleteRename, OnlyTheTableKeysAnswerTheConfirmation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bench b(core::kDelete, 1);
+    Bench b(core::CommandCode::delete_batch, 1);
     const auto before = b.screen();
     b.sim.push_keys(c.keys);
     const auto end = b.act();
@@ -167,7 +168,7 @@ TEST(DeleteRename, OnlyTheTableKeysAnswerTheConfirmation) {
 
 // The failure is not reported; the list is read again as after a delete.
 TEST(DeleteRename, ReadOnlyFileStaysQuietly) {
-  Bench b(core::kDelete, 1);
+  Bench b(core::CommandCode::delete_batch, 1);
   ASSERT_EQ(b.sim.files().set_attributes("A:\\BAT\\B.BAT", dos::kReadOnly).error, dos::kOk);
   b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
   b.press(kKeyY, sim::kShift);
@@ -188,43 +189,43 @@ TEST(DeleteRename, ListIsSortedAgainAfterAChange) {
   };
   const Case cases[] = {
       {"delete",
-       core::kDelete,
+       core::CommandCode::delete_batch,
        [](Bench& b) { b.press(kReturn); },
        {" C              alpha", " A              zulu", kEnd, "", ""}},
       {"rename",
-       core::kRename,
+       core::CommandCode::rename_batch,
        [](Bench& b) { b.retype(5, "D.BAT"); },
        {" C              alpha", " D              mike", " A              zulu", kEnd, ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bench b(c.command, 1, core::kByComment);
+    Bench b(c.command, 1, core::SortMode::by_comment);
     ASSERT_EQ(b.list(), (std::vector<std::string>{" C              alpha", " B              mike",
                                                   " A              zulu", kEnd, ""}));
     c.keys(b);
     const auto end = b.act();
     ASSERT_FALSE(end.ended);
-    EXPECT_EQ(b.sel.state.sort_mode, core::kByComment);
+    EXPECT_EQ(b.sel.state.sort_mode, core::SortMode::by_comment);
     EXPECT_EQ(b.list(), c.list);
   }
 }
 
 TEST(DeleteRename, EmptySlotOffersANewKumotmp) {
   {
-    Bench b(core::kDelete, 3);
+    Bench b(core::CommandCode::delete_batch, 3);
     b.press(kReturn);
     ASSERT_FALSE(b.act().keys_exhausted);
     EXPECT_EQ(b.file("BAT/kumotmp.bat"), std::nullopt);
     EXPECT_EQ(b.sel.state.entry_count, 3);
   }
   {
-    Bench b(core::kDelete, 3);
+    Bench b(core::CommandCode::delete_batch, 3);
     ASSERT_TRUE(b.act().keys_exhausted);
     EXPECT_EQ(b.file("BAT/kumotmp.bat"), kEmptySlotFileBytes);
     EXPECT_EQ(cells(b.sim, 17, 15, 11), "kumotmp.bat");
   }
   // Cancelled: it stays on disk, not listed until the next reading.
-  Bench b(core::kDelete, 3);
+  Bench b(core::CommandCode::delete_batch, 3);
   const auto list = b.list();
   b.press(kKeyLowerN);
   ASSERT_FALSE(b.act().keys_exhausted);
@@ -235,7 +236,7 @@ TEST(DeleteRename, EmptySlotOffersANewKumotmp) {
 }
 
 TEST(DeleteRename, DeletingAFileOfTheUsersNamedKumotmpAsksFirst) {
-  Bench b(core::kDelete, 3);
+  Bench b(core::CommandCode::delete_batch, 3);
   b.sim.files().put("BAT/kumotmp.bat", "rem mine\r\n");
   b.press(kEsc);
   ASSERT_FALSE(b.act().keys_exhausted);
@@ -246,7 +247,7 @@ TEST(DeleteRename, DeletingAFileOfTheUsersNamedKumotmpAsksFirst) {
 // Renaming.
 
 TEST(DeleteRename, RenamePromptShowsTheCurrentName) {
-  Bench b(core::kRename, 0);
+  Bench b(core::CommandCode::rename_batch, 0);
   ASSERT_TRUE(b.act().keys_exhausted);
   EXPECT_EQ(cells(b.sim, 17, 14, 9), "New Name?");
   EXPECT_EQ(sim::attr_hex(b.sim, 14, 17, 17), "85");
@@ -255,7 +256,7 @@ TEST(DeleteRename, RenamePromptShowsTheCurrentName) {
 }
 
 TEST(DeleteRename, RenameToAFreeNameShowsIt) {
-  Bench b(core::kRename, 0);
+  Bench b(core::CommandCode::rename_batch, 0);
   b.retype(5, "E.BAT");
   const auto end = b.act();
   ASSERT_FALSE(end.ended);
@@ -272,11 +273,11 @@ TEST(DeleteRename, RenameToAFreeNameShowsIt) {
 
 // 表 is 95h 5Ch: its second byte is no separator of the path.
 TEST(DeleteRename, RenameOfANameWhoseCharacterEndsIn5Ch) {
-  Bench b(core::kRename, 0);
+  Bench b(core::CommandCode::rename_batch, 0);
   b.sim.files().put("BAT/\x95\x5C.BAT", "rem hyo\r\n");
   b.sel.catalog->entries[0] = {"\x95\x5C.BAT", " hyo"};
   {
-    Bench shown(core::kRename, 0);
+    Bench shown(core::CommandCode::rename_batch, 0);
     shown.sim.files().put("BAT/\x95\x5C.BAT", "rem hyo\r\n");
     shown.sel.catalog->entries[0] = {"\x95\x5C.BAT", " hyo"};
     ASSERT_TRUE(shown.act().keys_exhausted);
@@ -291,7 +292,7 @@ TEST(DeleteRename, RenameOfANameWhoseCharacterEndsIn5Ch) {
 
 TEST(DeleteRename, RenameToATakenNameCannotChange) {
   {
-    Bench b(core::kRename, 0);
+    Bench b(core::CommandCode::rename_batch, 0);
     b.retype(5, "B.BAT");
     ASSERT_TRUE(b.act().keys_exhausted);
     EXPECT_EQ(b.sim.beeps(), 1u);
@@ -300,7 +301,7 @@ TEST(DeleteRename, RenameToATakenNameCannotChange) {
     EXPECT_EQ(cells(b.sim, 17, 15, 12), "Hit Any Key!");
     EXPECT_EQ(sim::attr_hex(b.sim, 15, 17, 28), "81 81 81 81 81 81 81 81 81 81 81 81");
   }
-  Bench b(core::kRename, 0);
+  Bench b(core::CommandCode::rename_batch, 0);
   // Not listed yet: the list read again after the failure shows it.
   b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
   b.retype(5, "B.BAT");
@@ -324,7 +325,7 @@ TEST(DeleteRename, RenameToANameThatIsNotOneDosFileNameCannotChange) {
   for (const char* name : {"E F.BAT", "E.BAT F.BAT", "E.BAT ", "..\\E.BAT", "SUB\\E.BAT", "E+F.BAT",
                            "E;F.BAT", "E.F.BAT", ".BAT", ""}) {
     SCOPED_TRACE(name);
-    Bench b(core::kRename, 0);
+    Bench b(core::CommandCode::rename_batch, 0);
     const auto before = b.sim.files().host_entries();
     b.retype(5, name);
     ASSERT_TRUE(b.act().keys_exhausted);
@@ -347,14 +348,14 @@ TEST(DeleteRename, CancelledPopUpsGiveBackTheCharactersTheirEdgesCut) {
     int cut_column;  // the outside half the box's right edge blanks
   };
   const Case cases[] = {
-      {"rename", core::kRename, delete_or_rename, 31},
-      {"new file", core::kNewBatch, act_on_selection, 39},
-      {"delete", core::kDelete, delete_or_rename, 41},
+      {"rename", core::CommandCode::rename_batch, delete_or_rename, 31},
+      {"new file", core::CommandCode::new_batch, act_on_selection, 39},
+      {"delete", core::CommandCode::delete_batch, delete_or_rename, 41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const auto bench = [&] {
-      auto b = std::make_unique<Bench>(c.command, 2, core::kByName);
+      auto b = std::make_unique<Bench>(c.command, 2, core::SortMode::by_name);
       // rem, 13 a's, then 漢字漢字漢字 from column 30.
       for (int n = 10; n < 26; ++n) {
         b->sim.files().put("BAT/K" + std::to_string(n) + ".BAT",
@@ -384,7 +385,7 @@ TEST(DeleteRename, CancelledPopUpsGiveBackTheCharactersTheirEdgesCut) {
 }
 
 TEST(DeleteRename, RenameCancelledChangesNothing) {
-  Bench b(core::kRename, 2);
+  Bench b(core::CommandCode::rename_batch, 2);
   b.sim.files().put("BAT/F.BAT", "rem fox\r\n");
   const auto before = b.screen();
   b.sim.push_keys(sim::typing("X"));
@@ -401,7 +402,7 @@ TEST(DeleteRename, RenameCancelledChangesNothing) {
 }
 
 TEST(DeleteRename, RenameOnTheEmptySlotNamesANewKumotmp) {
-  Bench b(core::kRename, 3);
+  Bench b(core::CommandCode::rename_batch, 3);
   b.retype(11, "NEW.BAT");
   ASSERT_FALSE(b.act().keys_exhausted);
   EXPECT_EQ(b.file("BAT/kumotmp.bat"), std::nullopt);

@@ -62,14 +62,14 @@ std::uint16_t report_row(const core::Selector& sel, int block) {
 
 }  // namespace
 
-int check_block_order(std::span<const std::int32_t> numbers, std::size_t count) {
+bool check_block_order(std::span<const std::int32_t> numbers, std::size_t count) {
   count = std::min(count, numbers.size());
   for (std::size_t i = 1; i < count; ++i) {
     if (static_cast<std::uint32_t>(numbers[i - 1]) <= static_cast<std::uint32_t>(numbers[i])) {
-      return 0;
+      return false;
     }
   }
-  return 1;
+  return true;
 }
 
 void check_errorlevels(core::Selector& sel, const std::string& path) {

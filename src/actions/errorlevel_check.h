@@ -11,10 +11,10 @@ struct Selector;
 
 namespace kumo::actions {
 
-// kCheckErrorlevels as the main loop runs it: whole screen saved, report, key, restore.
+// check_errorlevels as the main loop runs it: whole screen saved, report, key, restore.
 void errorlevel_command(core::Selector& sel);
 void check_errorlevels(core::Selector& sel, const std::string& path);
-// Nonzero when every number is greater (unsigned) than each one after it.
-int check_block_order(std::span<const std::int32_t> numbers, std::size_t count);
+// True when every number is greater (unsigned) than each one after it.
+bool check_block_order(std::span<const std::int32_t> numbers, std::size_t count);
 
 }  // namespace kumo::actions

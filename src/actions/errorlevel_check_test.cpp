@@ -31,7 +31,7 @@ TEST(ErrorlevelBlockOrder, StrictlyFallingUnsigned) {
                                           // neighbour
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(check_block_order(c.numbers, c.numbers.size()) != 0, c.in_order == 1)
+    EXPECT_EQ(check_block_order(c.numbers, c.numbers.size()), c.in_order == 1)
         << ::testing::PrintToString(c.numbers);
   }
 }

@@ -80,11 +80,11 @@ bool append_pause(core::Selector& sel) {
 }  // namespace
 
 core::NextStep act_on_selection(core::Selector& sel) {
-  if (sel.state.command == core::kNewBatch) {
+  if (sel.state.command == core::CommandCode::new_batch) {
     return prompt_new_name(sel, catalog::copy_batch_directory(sel));
   }
   const std::string path = selected_path(sel);
-  if (sel.state.action_window == core::kFileNameWindow) return run_batch(sel, path);
+  if (sel.state.action_window == core::ListWindow::file_name) return run_batch(sel, path);
   return view_or_edit(sel, path);
 }
 
@@ -94,7 +94,7 @@ core::NextStep run_batch(core::Selector& sel, const std::string& path) {
   arguments[0] = ' ';
 
   std::string interpreter;
-  if (console::get_environment(con, "COMSPEC", interpreter) == 0) {
+  if (!console::get_environment(con, "COMSPEC", interpreter)) {
     show_message(sel, kNoComspec);
     core::cursor_to_screen_row(sel.state);
     return core::stay();
@@ -124,14 +124,14 @@ core::NextStep run_batch(core::Selector& sel, const std::string& path) {
   if (ask) {
     console::open_popup(con, {.left = 16, .top = 14, .right = 79, .bottom = 16});
     console::put_text(con, 16, 14, kArgumentPrompt, console::kGreen, console::kReverse);
-    console::set_cursor_visible(con, 1);
+    console::set_cursor_visible(con, true);
     // room counts the blank before the typed text; the field's last byte
     // is its terminator.
     const auto field = static_cast<std::uint16_t>(std::min<std::size_t>(kArgumentField, room));
-    if (console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, 0) == 0) {
+    if (!console::edit_line(con, 18, 15, arguments.data() + 1, field, 0, false)) {
       core::cursor_to_screen_row(sel.state);
       console::close_popup(con);
-      console::set_cursor_visible(con, 0);
+      console::set_cursor_visible(con, false);
       return core::stay();
     }
     line += arguments.data();

@@ -15,7 +15,7 @@ namespace kumo::actions {
 
 inline constexpr const char* kEmptySlotFile = "kumotmp.bat";
 
-// For kActOnSelection and kNewBatch; cursor_row is a screen row again when it stays.
+// For act_on_selection and new_batch; cursor_row is a screen row again when it stays.
 core::NextStep act_on_selection(core::Selector& sel);
 // The run, handed over or direct; stay when it failed or was cancelled.
 core::NextStep run_batch(core::Selector& sel, const std::string& path);

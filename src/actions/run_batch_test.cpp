@@ -1,10 +1,6 @@
 #include "actions/run_batch.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -20,6 +16,9 @@
 #include "core/selector.h"
 #include "core/selector_state.h"
 #include "platform/sim/sim_machine.h"
+#ifndef _WIN32
+#include "platform/posix/file_owner_test_support.h"
+#endif
 
 namespace kumo::actions {
 namespace {
@@ -68,9 +67,9 @@ struct Bench {
     sim.files().put("BAT/OTHER.BAT", "rem other\r\n");
     sel.catalog->entries[3] = {"OTHER.BAT", " other"};
     sel.catalog->entries[23] = {"HELLO.BAT", " hi"};
-    sel.state.command = core::kActOnSelection;
+    sel.state.command = core::CommandCode::act_on_selection;
     sel.state.options = options;
-    sel.state.action_window = core::kFileNameWindow;
+    sel.state.action_window = core::ListWindow::file_name;
     sel.state.cursor_row = 3;
     sel.state.page = 1;
     sel.current_page = 1;
@@ -435,7 +434,7 @@ TEST(RunBatch, FailureGoesBackToTheListOnAScreenRow) {
 // POSIX's: on Windows the host's own DOS layer will need its own cases.
 #ifndef _WIN32
 
-constexpr uid_t kAnotherUser = 65534;
+namespace host = platform::posix::test_support;
 
 struct WorkCopyCase {
   const char* name;
@@ -456,8 +455,8 @@ const WorkCopyCase kWorkCopyCases[] = {
     {"another user's copy",
      [](Bench& b) {
        b.sim.files().put("TMP/$KUMO$.BAT", "old");
-       ASSERT_EQ(::chown((b.sim.root() / "TMP/$KUMO$.BAT").c_str(), kAnotherUser, kAnotherUser), 0);
-       ::chmod((b.sim.root() / "TMP/$KUMO$.BAT").c_str(), 0666);
+       ASSERT_TRUE(host::give_to_another_user(b.sim.root() / "TMP/$KUMO$.BAT"));
+       host::set_mode(b.sim.root() / "TMP/$KUMO$.BAT", 0666);
      },
      false},
     // A sticky directory keeps another user from removing a copy of ours:
@@ -465,7 +464,7 @@ const WorkCopyCase kWorkCopyCases[] = {
     {"an old copy that cannot be removed",
      [](Bench& b) {
        b.sim.files().put("TMP/$KUMO$.BAT", "old");
-       ::chmod((b.sim.root() / "TMP").c_str(), 0555);
+       host::set_mode(b.sim.root() / "TMP", 0555);
      },
      false},
 };
@@ -475,24 +474,24 @@ TEST(RunBatch, WorkCopyIsMadeAnewForThisUserAlone) {
     SCOPED_TRACE(c.name);
     // Only the superuser can make another user's file, and only others are
     // kept from removing what a directory holds.
-    const bool root = ::geteuid() == 0;
+    const bool root = host::running_as_superuser();
     if ((std::string_view(c.name) == "another user's copy" && !root) ||
         (std::string_view(c.name) == "an old copy that cannot be removed" && root)) {
       continue;
     }
     Bench b;
-    ::chmod((b.sim.root() / "BAT/HELLO.BAT").c_str(), 0600);
+    host::set_mode(b.sim.root() / "BAT/HELLO.BAT", 0600);
     c.arrange(b);
     if (::testing::Test::HasFatalFailure()) return;
     b.act();
-    ::chmod((b.sim.root() / "TMP").c_str(), 0755);
-    struct stat st {};
-    ASSERT_EQ(::stat((b.sim.root() / "TMP/$KUMO$.BAT").c_str(), &st), 0);
+    host::set_mode(b.sim.root() / "TMP", 0755);
+    const auto owner = host::owner_of(b.sim.root() / "TMP/$KUMO$.BAT");
+    ASSERT_TRUE(owner.has_value());
     if (c.runs) {
       EXPECT_EQ(b.status(), core::kStatusHandedOver);
       EXPECT_EQ(b.work_copy(), kHello);
-      EXPECT_EQ(st.st_mode & 07777, 0600u);
-      EXPECT_EQ(st.st_uid, ::geteuid());
+      EXPECT_EQ(owner->mode, 0600u);
+      EXPECT_TRUE(owner->ours);
       if (const auto held = b.sim.files().get("held")) {
         EXPECT_EQ(held, "old");
       }

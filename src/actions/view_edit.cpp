@@ -47,7 +47,7 @@ core::NextStep redraw_list(core::Selector& sel) {
 // What a refusal leaves: the list drawn again after the new-file pop-up, the
 // cursor a screen row again.
 core::NextStep refused(core::Selector& sel) {
-  if (sel.state.command == core::kNewBatch) {
+  if (sel.state.command == core::CommandCode::new_batch) {
     if (auto step = redraw_list(sel); step.leaves()) return step;
   }
   core::cursor_to_screen_row(sel.state);
@@ -57,10 +57,10 @@ core::NextStep refused(core::Selector& sel) {
 }  // namespace
 
 core::NextStep view_or_edit(core::Selector& sel, const std::string& path) {
-  const bool edit =
-      (sel.state.options & core::kOptionShift) != 0 || sel.state.command == core::kNewBatch;
+  const bool edit = (sel.state.options & core::kOptionShift) != 0 ||
+                    sel.state.command == core::CommandCode::new_batch;
   std::string program;
-  if (console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program) == 0) {
+  if (!console::get_environment(sel.console, edit ? "EDITOR" : "PAGER", program)) {
     show_message(sel, edit ? kNoEditor : kNoPager);
     return refused(sel);
   }
@@ -84,13 +84,14 @@ core::NextStep prompt_new_name(core::Selector& sel, const std::string& directory
                     console::kGreen, console::kReverse);
   std::string typed;
   for (;;) {
-    const auto accepted = console::edit_line(
-        con, console::kPromptTextColumn, console::kPromptFieldRow, name.data(), kNameField, 0, 0);
+    const auto accepted =
+        console::edit_line(con, console::kPromptTextColumn, console::kPromptFieldRow, name.data(),
+                           kNameField, 0, false);
     typed = name.data();
     // An empty name would name the directory itself: taken as a cancel.
-    if (accepted == 0 || typed.find_first_not_of(' ') == std::string::npos) {
+    if (!accepted || typed.find_first_not_of(' ') == std::string::npos) {
       console::close_popup(con);
-      console::set_cursor_visible(con, 0);
+      console::set_cursor_visible(con, false);
       return core::stay();
     }
     // Anything but one file's name (a blank, a separator, a byte DOS
@@ -111,7 +112,7 @@ void write_template(core::Selector& sel, const std::string& path) {
   // name, kumotmp.bat included, is never written over.
   const auto created = files.create_new(path, 0);
   if (!created.ok()) return;
-  const bool new_file = sel.state.command == core::kNewBatch;
+  const bool new_file = sel.state.command == core::CommandCode::new_batch;
   (void)console::write_text(sel.console, created.value,
                             new_file ? kNewFileTemplate : kEmptySlotTemplate);
   (void)files.close(created.value);

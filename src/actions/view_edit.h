@@ -18,7 +18,7 @@ core::NextStep view_or_edit(core::Selector& sel, const std::string& path);
 // Asks for a name, creates the file and goes on to view_or_edit; stays when
 // cancelled or when EDITOR is not set.
 core::NextStep prompt_new_name(core::Selector& sel, const std::string& directory);
-// The new-file template for kNewBatch, the empty-slot template otherwise;
+// The new-file template for new_batch, the empty-slot template otherwise;
 // an existing file is never changed.
 void write_template(core::Selector& sel, const std::string& path);
 

@@ -59,9 +59,9 @@ struct Bench {
     sel.catalog->entries[0] = {"AAA.BAT", " first"};
     sel.catalog->entries[1] = {"BBB.BAT", " second"};
     sel.catalog->entries[2] = {"HELLO.BAT", " hi"};
-    sel.state.command = core::kActOnSelection;
+    sel.state.command = core::CommandCode::act_on_selection;
     sel.state.options = options;
-    sel.state.action_window = core::kCommentWindow;
+    sel.state.action_window = core::ListWindow::comment;
     sel.state.cursor_row = 2;
     sel.state.entry_count = 3;
     sel.state.last_page_rows = 3;
@@ -69,8 +69,8 @@ struct Bench {
   }
   // The new-file key leaves cursor_row a screen row.
   void new_file(std::int16_t screen_row = 6) {
-    sel.state.command = core::kNewBatch;
-    sel.state.action_window = core::kFileNameWindow;
+    sel.state.command = core::CommandCode::new_batch;
+    sel.state.action_window = core::ListWindow::file_name;
     sel.state.cursor_row = screen_row;
   }
   void list_on_screen() {
@@ -280,7 +280,7 @@ TEST(ViewEdit, NewFileIsWrittenFromItsTemplateAndEdited) {
     EXPECT_EQ(b.file(c.relative), kNewFileBytes);
     EXPECT_EQ(b.tail(), c.line);
     EXPECT_EQ(b.stored().cursor_row, 5);  // the row index
-    EXPECT_EQ(b.stored().command, core::kNewBatch);
+    EXPECT_EQ(b.stored().command, core::CommandCode::new_batch);
     const auto attribute = b.sim.files().get_attributes("A:\\" + c.relative);
     ASSERT_TRUE(attribute.ok());
     EXPECT_EQ(attribute.value & dos::kReadOnly, 0);
@@ -375,7 +375,7 @@ TEST(ViewEdit, NewFileWithoutEditorShowsMessageThenTheListWithIt) {
 
 TEST(ViewEdit, NewFileWithoutEditorSortsTheListAgain) {
   Bench b(0, {"KUMO=A:\\BAT"});
-  b.sel.state.sort_mode = core::kByComment;
+  b.sel.state.sort_mode = core::SortMode::by_comment;
   b.list_on_screen();
   b.new_file(5);
   b.press(kReturn);
@@ -525,10 +525,10 @@ TEST(ViewEdit, TemplateNeverWritesOverAFile) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"new file", core::kNewBatch, kNewFileBytes},
-      {"empty slot, run", core::kActOnSelection, kEmptySlotFileBytes},
-      {"empty slot, delete", core::kDelete, kEmptySlotFileBytes},
-      {"empty slot, rename", core::kRename, kEmptySlotFileBytes},
+      {"new file", core::CommandCode::new_batch, kNewFileBytes},
+      {"empty slot, run", core::CommandCode::act_on_selection, kEmptySlotFileBytes},
+      {"empty slot, delete", core::CommandCode::delete_batch, kEmptySlotFileBytes},
+      {"empty slot, rename", core::CommandCode::rename_batch, kEmptySlotFileBytes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

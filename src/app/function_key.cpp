@@ -5,9 +5,9 @@
 namespace kumo::app {
 
 void function_key(core::Selector& sel, std::span<std::uint8_t, 16> buffer, std::uint16_t key,
-                  int flag) {
+                  FunctionKeyAccess access) {
   platform::FunctionKeys& keys = sel.machine().function_keys;
-  if (flag == 0) {
+  if (access == FunctionKeyAccess::read) {
     keys.read_definition(key, buffer);
   } else {
     keys.set_definition(key, buffer);

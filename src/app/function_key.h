@@ -11,11 +11,10 @@ struct Selector;
 namespace kumo::app {
 
 inline constexpr std::uint16_t kExitKey = 10;  // f·10
-inline constexpr int kReadKey = 0;
-inline constexpr int kSetKey = 1;
+// Read the key's definition into the buffer, or set it from the buffer.
+enum class FunctionKeyAccess : std::uint8_t { read, set };
 
-// flag 0 reads the key's definition into buffer, otherwise sets it from buffer.
 void function_key(core::Selector& sel, std::span<std::uint8_t, 16> buffer, std::uint16_t key,
-                  int flag);
+                  FunctionKeyAccess access);
 
 }  // namespace kumo::app

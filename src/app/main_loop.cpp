@@ -18,36 +18,38 @@ using core::NextStep;
 NextStep run_command(core::Selector& sel, core::CommandCode command) {
   core::SelectorState& state = sel.state;
   switch (command) {
-    case core::kQuit:
+    case core::CommandCode::quit:
       return core::leave_as(NextStep::Kind::quit);
-    case core::kPreviousPage:
-    case core::kNextPage:
-      state.page = catalog::draw_page(sel, command == core::kPreviousPage ? -1 : 1);
+    case core::CommandCode::previous_page:
+    case core::CommandCode::next_page:
+      state.page = catalog::draw_page(sel, command == core::CommandCode::previous_page ? -1 : 1);
       console::click(sel.console);
       return core::stay();
-    case core::kActOnSelection:
-    case core::kNewBatch:
+    case core::CommandCode::act_on_selection:
+    case core::CommandCode::new_batch:
       return actions::act_on_selection(sel);
-    case core::kSort:
+    case core::CommandCode::sort:
       catalog::sort_catalog(*sel.catalog, sel.state);
       static_cast<void>(catalog::draw_page(sel, 0));
       return core::stay();
-    case core::kRescan:
+    case core::CommandCode::rescan:
       if (auto step = catalog::scan_catalog(sel); step.leaves()) return step;
       static_cast<void>(catalog::draw_page(sel, 0));
       return core::stay();
-    case core::kCheckErrorlevels:
+    case core::CommandCode::check_errorlevels:
       actions::errorlevel_command(sel);
       return core::stay();
-    case core::kDelete:
-    case core::kRename:
+    case core::CommandCode::delete_batch:
+    case core::CommandCode::rename_batch:
       return actions::delete_or_rename(sel);
-    case core::kVzConsole:
-    case core::kShell:
-    case core::kVz:
+    case core::CommandCode::vz_console:
+    case core::CommandCode::shell:
+    case core::CommandCode::vz:
       return core::leave_as(NextStep::Kind::shell_or_vz);
+    case core::CommandCode::none:
+      break;
   }
-  // 5 is never chosen.
+  // Neither none nor 5 is ever chosen.
   return core::stay();
 }
 

@@ -51,8 +51,8 @@ void selector_main(platform::Machine& machine) {
   const bool restart = status == core::kStatusHandedOver;
   if (restart) {
     static_cast<void>(core::load_state(sel, core::kStateBytes));
-    if (state.command == core::kShell) {
-      function_key(sel, state.saved_function_key, kExitKey, kSetKey);
+    if (state.command == core::CommandCode::shell) {
+      function_key(sel, state.saved_function_key, kExitKey, FunctionKeyAccess::set);
     }
     // The row index comes from another process, maybe over a terminal of
     // another height: the cursor stays on a row of this list.
@@ -60,15 +60,16 @@ void selector_main(platform::Machine& machine) {
         state.cursor_row, 0, static_cast<std::int16_t>(sel.geometry.rows_per_page - 1));
     core::cursor_to_screen_row(state);
   } else {
-    state.window = core::kFileNameWindow;
+    state.window = core::ListWindow::file_name;
     state.cursor_row = core::kFirstListRow;
     state.page = 0;
-    state.sort_mode = core::kDirectoryOrder;
+    state.sort_mode = core::SortMode::directory_order;
   }
 
   catalog::draw_frame(sel);
   take_step(sel, catalog::scan_catalog(sel));
-  if (state.sort_mode != core::kDirectoryOrder) catalog::sort_catalog(*sel.catalog, sel.state);
+  if (state.sort_mode != core::SortMode::directory_order)
+    catalog::sort_catalog(*sel.catalog, sel.state);
   // The stored page is a step from page 0. When it no longer exists (files
   // were deleted while the selector was away) the step is refused with its
   // beep, and page 0 is shown instead of an empty list.

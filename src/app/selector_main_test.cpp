@@ -163,7 +163,7 @@ struct LeaveFixture {
   Selector sel{sim.machine()};
   SelectorState before;
 
-  explicit LeaveFixture(std::int16_t command) {
+  explicit LeaveFixture(CommandCode command) {
     sim.make_loader_block(1);
     std::fill(sim.loader_block->begin() + kTailAt, sim.loader_block->end(), 0xAA);
     sim.vectors[0x23] = 0x1111'2222;
@@ -175,22 +175,22 @@ struct LeaveFixture {
     hook_break_keys(sel);
     hook_critical_error(sel);
     console::hide_key_line(sel.console);
-    console::set_cursor_visible(sel.console, 0);
+    console::set_cursor_visible(sel.console, false);
     sel.paths.work_file_path = "A:\\$KUMO$.BAT";
     sim.files().put("$KUMO$.BAT", "@echo off\r\n");
 
     SelectorState& s = sel.state;
     s.command = command;
     s.options = 0x19;
-    s.action_window = 16;
+    s.action_window = ListWindow::comment;
     s.cursor_row = 9;  // a screen row while the key map runs
-    s.window = 16;
+    s.window = ListWindow::comment;
     s.page = 2;
     s.last_page = 3;
     s.entry_count = 71;
     s.last_page_rows = 11;
     s.saved_function_key = definition("stale");
-    s.sort_mode = 3;
+    s.sort_mode = SortMode::by_comment;
     before = s;
   }
   sim::RunEnd leave() {
@@ -201,18 +201,18 @@ struct LeaveFixture {
 
 TEST(EntryLeave, StoresTheRecordAndHandsTheCommandOver) {
   struct Case {
-    std::int16_t command;
+    CommandCode command;
     std::string tail;  // from 145h
     KeyDefinition f10_after;
   };
   const Case cases[] = {
-      {kVzConsole, std::string("\x7C/C vz console\r"), kUserF10},
-      {kVz, std::string("\x7C/C vz\r"), kUserF10},
+      {CommandCode::vz_console, std::string("\x7C/C vz console\r"), kUserF10},
+      {CommandCode::vz, std::string("\x7C/C vz\r"), kUserF10},
       // The shell gets the empty tail and an f·10 that types its way out.
-      {kShell, std::string("\x00\r", 2), kExitF10},
+      {CommandCode::shell, std::string("\x00\r", 2), kExitF10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(static_cast<int>(c.command));
     LeaveFixture f(c.command);
     const auto end = f.leave();
     EXPECT_TRUE(end.ended);
@@ -272,8 +272,8 @@ struct FlowFixture {
   }
 };
 
-void expect_highlight(const sim::SimMachine& sim, int row, std::int16_t window) {
-  if (window == kFileNameWindow) {
+void expect_highlight(const sim::SimMachine& sim, int row, ListWindow window) {
+  if (window == ListWindow::file_name) {
     EXPECT_EQ(sim::attr_hex(sim, row, 2, 13), hex_run("A5", 12)) << "row " << row;
   } else {
     EXPECT_EQ(sim::attr_hex(sim, row, 16, 79), hex_run("E5", 64)) << "row " << row;
@@ -287,7 +287,7 @@ TEST(EntryFlow, FirstStartShellAndRestart) {
   // First start, seen while the key map waits: the cursor on row 4 of the
   // file-name window, and the one ready beep.
   ASSERT_TRUE(f.start().keys_exhausted);
-  expect_highlight(f.sim, 4, kFileNameWindow);
+  expect_highlight(f.sim, 4, ListWindow::file_name);
   EXPECT_TRUE(f.page_shown("1/3"));
   EXPECT_FALSE(f.name_on(4).empty());
   EXPECT_EQ(f.sim.sounds, std::vector<std::uint16_t>{kBeep});
@@ -301,24 +301,24 @@ TEST(EntryFlow, FirstStartShellAndRestart) {
   EXPECT_EQ(bytes_at(f.sim, kTailAt, 2), bytes_of(std::string("\x00\r", 2)));
   EXPECT_EQ(f.sim.function_keys[10], kExitF10);
   SelectorState record = stored_record(f.sim);
-  EXPECT_EQ(record.command, kShell);
+  EXPECT_EQ(record.command, CommandCode::shell);
   EXPECT_EQ(record.cursor_row, 2);  // started on row 4
-  EXPECT_EQ(record.window, kCommentWindow);
+  EXPECT_EQ(record.window, ListWindow::comment);
   EXPECT_EQ(record.page, 1);  // started on page 0
   EXPECT_EQ(record.last_page, 2);
   EXPECT_EQ(record.entry_count, 45);
   EXPECT_EQ(record.last_page_rows, 5);
   EXPECT_EQ(record.saved_function_key, kUserF10);
-  EXPECT_EQ(record.sort_mode, kByComment);
+  EXPECT_EQ(record.sort_mode, SortMode::by_comment);
   // Fields no command of this run wrote: the restart must carry them too.
   record.options = 0x19;
-  record.action_window = kFileNameWindow;
+  record.action_window = ListWindow::file_name;
   store_record(f.sim, record);
   const auto after_shell = *f.sim.loader_block;
 
   // Restart after the shell: same page, row, window and order; f·10 back.
   ASSERT_TRUE(f.start().keys_exhausted);
-  expect_highlight(f.sim, 6, kCommentWindow);
+  expect_highlight(f.sim, 6, ListWindow::comment);
   EXPECT_EQ(sim::attr_hex(f.sim, 6, 2, 13), hex_run("E1", 12));
   EXPECT_TRUE(f.page_shown("2/3"));
   EXPECT_EQ(f.name_on(4), "F25");  // the 21st comment, "batch 21"
@@ -332,7 +332,7 @@ TEST(EntryFlow, FirstStartShellAndRestart) {
   const auto vz = f.start({kKeyZ});
   ASSERT_TRUE(vz.ended);
   SelectorState want = record;
-  want.command = kVz;
+  want.command = CommandCode::vz;
   EXPECT_EQ(encode_state(stored_record(f.sim)), encode_state(want));
   EXPECT_EQ(bytes_at(f.sim, kTailAt, 7), bytes_of("\x7C/C vz\r"));
 
@@ -340,7 +340,7 @@ TEST(EntryFlow, FirstStartShellAndRestart) {
   f.sim.function_keys[10] = definition("set by vz");
   ASSERT_TRUE(f.start().keys_exhausted);
   EXPECT_EQ(f.sim.function_keys[10], definition("set by vz"));
-  expect_highlight(f.sim, 6, kCommentWindow);
+  expect_highlight(f.sim, 6, ListWindow::comment);
 }
 
 // Files deleted while the selector was away: the stored page is gone. The
@@ -349,8 +349,8 @@ TEST(EntryFlow, RestartOnAPageThatNoLongerExists) {
   FlowFixture f;
   f.sim.make_loader_block(2);
   SelectorState s;
-  s.command = kActOnSelection;
-  s.window = kFileNameWindow;
+  s.command = CommandCode::act_on_selection;
+  s.window = ListWindow::file_name;
   s.cursor_row = 3;
   s.page = 5;
   store_record(f.sim, s);
@@ -359,7 +359,7 @@ TEST(EntryFlow, RestartOnAPageThatNoLongerExists) {
   EXPECT_EQ(f.sim.sounds, (std::vector<std::uint16_t>{kBeep, kBeep}));
   EXPECT_TRUE(f.page_shown("1/3"));
   EXPECT_FALSE(f.name_on(4).empty());
-  expect_highlight(f.sim, 7, kFileNameWindow);
+  expect_highlight(f.sim, 7, ListWindow::file_name);
 }
 
 // A block with the signature and a status other than 1 or 2 holds no record
@@ -370,11 +370,11 @@ TEST(EntryFlow, OtherStatusStartsAsAFirstStart) {
     FlowFixture f;
     f.sim.make_loader_block(static_cast<std::uint8_t>(status));
     SelectorState stale;
-    stale.command = kShell;
+    stale.command = CommandCode::shell;
     stale.cursor_row = 10;
-    stale.window = kCommentWindow;
+    stale.window = ListWindow::comment;
     stale.page = 1;
-    stale.sort_mode = kByComment;
+    stale.sort_mode = SortMode::by_comment;
     stale.saved_function_key = definition("stale");
     store_record(f.sim, stale);
 
@@ -382,9 +382,9 @@ TEST(EntryFlow, OtherStatusStartsAsAFirstStart) {
     ASSERT_TRUE(end.ended);
     const SelectorState record = stored_record(f.sim);
     EXPECT_EQ(record.cursor_row, 0);
-    EXPECT_EQ(record.window, kFileNameWindow);
+    EXPECT_EQ(record.window, ListWindow::file_name);
     EXPECT_EQ(record.page, 0);
-    EXPECT_EQ(record.sort_mode, kDirectoryOrder);
+    EXPECT_EQ(record.sort_mode, SortMode::directory_order);
     EXPECT_EQ(record.saved_function_key, kUserF10);  // f·10 was not set from the stale record
     EXPECT_EQ(f.sim.beeps(), 1u);
   }
@@ -399,7 +399,7 @@ TEST(EntryQuit, DeletesTheWorkFileAndGivesTheConsoleBack) {
   Selector sel(f.sim.machine());
   ASSERT_EQ(open_loader_block(sel), 1);
   console_setup(sel);
-  sel.state.window = kFileNameWindow;
+  sel.state.window = ListWindow::file_name;
   sel.state.cursor_row = 4;
   // Made by a run action after the start-up's clean-up.
   f.sim.files().put("WORK/$KUMO$.BAT", "@echo off\r\n");
@@ -421,7 +421,7 @@ void show_second_page(sim::SimMachine& sim, Selector& sel, std::int16_t row) {
   sim::run(sim, [&](platform::Machine&) {
     ASSERT_EQ(open_loader_block(sel), 1);
     console_setup(sel);
-    sel.state.window = kFileNameWindow;
+    sel.state.window = ListWindow::file_name;
     sel.state.cursor_row = row;
     catalog::draw_frame(sel);
     static_cast<void>(catalog::scan_catalog(sel));
@@ -477,15 +477,15 @@ TEST(EntryFlow, RestartOnALowerScreenKeepsTheCursorOnTheList) {
   FlowFixture f;
   f.sim.make_loader_block(2);
   SelectorState s;
-  s.command = kActOnSelection;
-  s.window = kFileNameWindow;
+  s.command = CommandCode::act_on_selection;
+  s.window = ListWindow::file_name;
   s.cursor_row = 19;  // the last row of a 25-line screen
   store_record(f.sim, s);
   f.sim.screen_config.lines = 20;
   f.sim.screen_config.mode_byte = 0x01;  // 20 lines
 
   ASSERT_TRUE(f.start().keys_exhausted);
-  expect_highlight(f.sim, 18, kFileNameWindow);  // the last list row of 20 lines
+  expect_highlight(f.sim, 18, ListWindow::file_name);  // the last list row of 20 lines
 }
 
 }  // namespace
@@ -525,7 +525,7 @@ TEST(MainLoopHeight, ANewHeightLaysTheListOutAgainAroundTheSameEntry) {
     ASSERT_TRUE(sim::run(f.sim, [&](platform::Machine&) { run_main_loop(sel); }).keys_exhausted);
     EXPECT_EQ(sel.geometry.screen_lines, c.lines);
     EXPECT_EQ(f.name_on(c.row), "F23");
-    expect_highlight(f.sim, c.row, kFileNameWindow);
+    expect_highlight(f.sim, c.row, ListWindow::file_name);
     EXPECT_TRUE(f.page_shown(c.indicator)) << sim::text_row(f.sim, 3);
     // The whole frame is there: the legend on the new last line.
     EXPECT_NE(sim::text_row(f.sim, c.lines).find("Getdir"), std::string::npos);

@@ -23,19 +23,19 @@ constexpr int kStatusAfterRun = 1;
   core::SelectorState& state = sel.state;
   core::cursor_to_row_index(state);
   core::console_teardown(sel);
-  function_key(sel, state.saved_function_key, kExitKey, kReadKey);
+  function_key(sel, state.saved_function_key, kExitKey, FunctionKeyAccess::read);
   static_cast<void>(core::store_state(sel, core::kStateBytes));
 
   std::string_view command;
-  if (state.command == core::kVzConsole) {
+  if (state.command == core::CommandCode::vz_console) {
     command = "vz console";
-  } else if (state.command == core::kVz) {
+  } else if (state.command == core::CommandCode::vz) {
     command = "vz";
   } else {
     // The empty tail starts an interactive command interpreter; f·10 then
     // types the command that leaves it and brings the selector back.
     std::array<std::uint8_t, 16> exit_key{'E', 'X', 'I', 'T', ' ', '\r', '\n'};
-    function_key(sel, exit_key, kExitKey, kSetKey);
+    function_key(sel, exit_key, kExitKey, FunctionKeyAccess::set);
   }
   static_cast<void>(core::hand_over(sel, command));
   catalog::keep_catalog(sel);

@@ -145,9 +145,9 @@ void draw_frame(core::Selector& sel) {
   draw_key_legend(sel);
 
   const std::uint8_t frame = frame_attribute(sel.colours[core::kLineColor].colour);
-  const auto bottom = u16(lines - 2);
-  console::draw_box(sel.console, 0, 2, 13, bottom, frame, kListInterior, 0);
-  console::draw_box(sel.console, 14, 2, 79, bottom, frame, kListInterior, 0);
+  const auto bottom = u16(lines - 1);
+  console::draw_box(sel.console, 1, 3, 14, bottom, frame, kListInterior, 0);
+  console::draw_box(sel.console, 15, 3, 80, bottom, frame, kListInterior, 0);
 
   console::put_string(sel.console, 3, kTitleRow, kTitle);
   put_in(sel, 2, kHeadRow, kNameHead, sel.colours[core::kInfoDataColor]);

@@ -128,7 +128,7 @@ void paginate(core::SelectorState& st, std::int16_t rows) {
 }
 
 core::NextStep scan_catalog(core::Selector& sel) {
-  if (console::get_environment(sel.console, "KUMO", sel.batch_directory) == 0) {
+  if (!console::get_environment(sel.console, "KUMO", sel.batch_directory)) {
     sel.batch_directory = sel.paths.current_directory;
   }
   draw_information_line(sel);

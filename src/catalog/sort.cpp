@@ -13,26 +13,25 @@ unsigned char fold_letter(unsigned char c) {
 // Empty strings go last; otherwise bytes compare unsigned, a string that ends
 // first sorts first.
 template <class Fold>
-int compare_strings(const std::string& a, const std::string& b, Fold fold) {
-  if (a.empty()) return 1;
-  if (b.empty()) return -1;
+std::weak_ordering compare_strings(const std::string& a, const std::string& b, Fold fold) {
+  if (a.empty()) return std::weak_ordering::greater;
+  if (b.empty()) return std::weak_ordering::less;
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const int x = fold(static_cast<unsigned char>(a[i]));
     const int y = fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x - y;
+    if (x != y) return x <=> y;
   }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  return a.size() <=> b.size();
 }
 
 }  // namespace
 
-int compare_by_name(const core::CatalogEntry& a, const core::CatalogEntry& b) {
+std::weak_ordering compare_by_name(const core::CatalogEntry& a, const core::CatalogEntry& b) {
   return compare_strings(a.file_name, b.file_name, [](unsigned char c) { return c; });
 }
 
-int compare_by_comment(const core::CatalogEntry& a, const core::CatalogEntry& b) {
+std::weak_ordering compare_by_comment(const core::CatalogEntry& a, const core::CatalogEntry& b) {
   return compare_strings(a.comment, b.comment, fold_letter);
 }
 
@@ -40,9 +39,10 @@ void sort_catalog(core::Catalog& catalog, core::SelectorState& state) {
   auto& entries = catalog.entries;
   const auto count = static_cast<std::size_t>(
       std::clamp<int>(state.entry_count, 0, static_cast<int>(core::kCatalogSlots)));
-  int (*compare)(const core::CatalogEntry&, const core::CatalogEntry&) = compare_by_name;
-  if (state.sort_mode != core::kByName) {
-    state.sort_mode = core::kByComment;
+  std::weak_ordering (*compare)(const core::CatalogEntry&, const core::CatalogEntry&) =
+      compare_by_name;
+  if (state.sort_mode != core::SortMode::by_name) {
+    state.sort_mode = core::SortMode::by_comment;
     compare = compare_by_comment;
   }
   // Whole entries move; equal ones end in no defined order, as with any quicksort.

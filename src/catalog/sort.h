@@ -1,4 +1,6 @@
 #pragma once
+#include <compare>
+
 #include "core/catalog.h"
 #include "core/selector_state.h"
 
@@ -6,8 +8,8 @@ namespace kumo::catalog {
 
 // By name when sort_mode is 2; otherwise sort_mode becomes 3, by comment.
 void sort_catalog(core::Catalog& catalog, core::SelectorState& state);
-// Negative, 0 or positive; an empty string sorts after every other.
-int compare_by_name(const core::CatalogEntry& a, const core::CatalogEntry& b);
-int compare_by_comment(const core::CatalogEntry& a, const core::CatalogEntry& b);
+// An empty string sorts after every other, another empty one included.
+std::weak_ordering compare_by_name(const core::CatalogEntry& a, const core::CatalogEntry& b);
+std::weak_ordering compare_by_comment(const core::CatalogEntry& a, const core::CatalogEntry& b);
 
 }  // namespace kumo::catalog

@@ -12,7 +12,7 @@ core::CatalogEntry entry(std::string name, std::string comment) {
   return core::CatalogEntry{std::move(name), std::move(comment)};
 }
 
-int sign(int v) {
+int sign(std::weak_ordering v) {
   return (v > 0) - (v < 0);
 }
 
@@ -41,9 +41,9 @@ TEST(CatalogSortCompare, CommentOrder) {
 }
 
 TEST(CatalogSortCompare, NameOrderKeepsCase) {
-  EXPECT_LT(compare_by_name(entry("B.BAT", ""), entry("a.BAT", "")), 0);  // 42h < 61h
-  EXPECT_GT(compare_by_name(entry("", ""), entry("A.BAT", "")), 0);
-  EXPECT_EQ(compare_by_name(entry("A.BAT", "x"), entry("A.BAT", "y")), 0);
+  EXPECT_EQ(sign(compare_by_name(entry("B.BAT", ""), entry("a.BAT", ""))), -1);  // 42h < 61h
+  EXPECT_EQ(sign(compare_by_name(entry("", ""), entry("A.BAT", ""))), 1);
+  EXPECT_EQ(sign(compare_by_name(entry("A.BAT", "x"), entry("A.BAT", "y"))), 0);
 }
 
 class CatalogSortTest : public ::testing::Test {
@@ -66,27 +66,27 @@ class CatalogSortTest : public ::testing::Test {
 TEST_F(CatalogSortTest, ByNameSortsOnlyTheListedEntries) {
   fill({entry("C.BAT", "1"), entry("A.BAT", "2"), entry("B.BAT", "3")});
   sel.catalog->entries[3] = {};  // the empty slot past the last file stays in place
-  sel.state.sort_mode = core::kByName;
+  sel.state.sort_mode = core::SortMode::by_name;
   sort_catalog(*sel.catalog, sel.state);
   EXPECT_EQ(names(), (std::vector<std::string>{"A.BAT", "B.BAT", "C.BAT"}));
   EXPECT_EQ(sel.catalog->entries[0].comment, "2");  // the pair moves together
   EXPECT_TRUE(sel.catalog->entries[3].empty());
-  EXPECT_EQ(sel.state.sort_mode, core::kByName);
+  EXPECT_EQ(sel.state.sort_mode, core::SortMode::by_name);
 }
 
 TEST_F(CatalogSortTest, AnyOtherModeSortsByCommentAndBecomesThree) {
   for (int mode : {0, 1, 3, 7, -1}) {
     fill({entry("A.BAT", ""), entry("B.BAT", "beta"), entry("C.BAT", "Alpha")});
-    sel.state.sort_mode = static_cast<std::int16_t>(mode);
+    sel.state.sort_mode = static_cast<core::SortMode>(mode);
     sort_catalog(*sel.catalog, sel.state);
     EXPECT_EQ(names(), (std::vector<std::string>{"C.BAT", "B.BAT", "A.BAT"})) << mode;
-    EXPECT_EQ(sel.state.sort_mode, core::kByComment) << mode;
+    EXPECT_EQ(sel.state.sort_mode, core::SortMode::by_comment) << mode;
   }
 }
 
 TEST_F(CatalogSortTest, OneEntryIsLeftAlone) {
   fill({entry("ONLY.BAT", "x")});
-  sel.state.sort_mode = core::kByComment;
+  sel.state.sort_mode = core::SortMode::by_comment;
   sort_catalog(*sel.catalog, sel.state);
   EXPECT_EQ(names(), (std::vector<std::string>{"ONLY.BAT"}));
 }

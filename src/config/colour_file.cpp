@@ -25,7 +25,7 @@ constexpr std::size_t kMaxPathBytes = 63;
 // program when it opens. A path too long for the buffer is no path.
 std::string definition_path(console::Console& con) {
   std::string path;
-  if (console::get_environment(con, "QXDEF", path) != 0) {
+  if (console::get_environment(con, "QXDEF", path)) {
     return path.size() <= kMaxPathBytes ? path : std::string{};
   }
   const std::string program = console::program_path(con);

@@ -52,6 +52,21 @@ std::array<std::int64_t, 2> cut_halves_of_row(const Console& con, std::int64_t f
   return cut;
 }
 
+// The corners of a box in any order, 0 counted as 1, as 0-based cells.
+struct BoxCells {
+  std::int64_t left;
+  std::int64_t top;
+  std::int64_t right;
+  std::int64_t bottom;
+};
+BoxCells box_cells(std::uint16_t left, std::uint16_t top, std::uint16_t right,
+                   std::uint16_t bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const auto cell = [](std::uint16_t v) { return v == 0 ? std::int64_t{0} : std::int64_t{v} - 1; };
+  return {cell(left), cell(top), cell(right), cell(bottom)};
+}
+
 }  // namespace
 
 void clear_screen(Console& con) {
@@ -70,28 +85,26 @@ void select_box_segment(Console& con) {
   con.box_segment = high ? platform::kCharPlaneHigh : platform::kCharPlaneNormal;
 }
 
-std::vector<std::int64_t> cut_half_cells(const Console& con, std::uint16_t left, std::uint16_t top,
-                                         std::uint16_t right, std::uint16_t bottom) {
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
+std::vector<std::int64_t> cut_half_cells(const Console& con, std::uint16_t left_column,
+                                         std::uint16_t top_row, std::uint16_t right_column,
+                                         std::uint16_t bottom_row) {
+  const auto [left, top, right, bottom] = box_cells(left_column, top_row, right_column, bottom_row);
   const std::int64_t limit = std::int64_t{con.screen.cell_limit} * 2;
   std::vector<std::int64_t> cells;
   for (std::int64_t row = top; row <= bottom; ++row) {
-    const std::int64_t first = row * kRowBytes + std::int64_t{left} * 2;
+    const std::int64_t first = row * kRowBytes + left * 2;
     if (first >= limit) break;
-    for (const std::int64_t cell :
-         cut_halves_of_row(con, first, row * kRowBytes + std::int64_t{right} * 2)) {
+    for (const std::int64_t cell : cut_halves_of_row(con, first, row * kRowBytes + right * 2)) {
       if (cell != kNoCell) cells.push_back(cell);
     }
   }
   return cells;
 }
 
-void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t right,
-              std::uint16_t bottom, std::uint8_t frame_attribute, std::uint8_t interior_attribute,
-              std::uint8_t style) {
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
+void draw_box(Console& con, std::uint16_t left_column, std::uint16_t top_row,
+              std::uint16_t right_column, std::uint16_t bottom_row, std::uint8_t frame_attribute,
+              std::uint8_t interior_attribute, std::uint8_t style) {
+  const auto [left, top, right, bottom] = box_cells(left_column, top_row, right_column, bottom_row);
   const std::uint16_t chars = con.box_segment;
   const auto attrs = static_cast<std::uint16_t>(con.box_segment + kAttributePlaneDistance);
   const std::uint16_t corner = (style & 1) != 0 ? 0x9C : 0x98;
@@ -100,9 +113,9 @@ void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t
   const std::int64_t limit = std::int64_t{con.screen.cell_limit} * 2;
 
   for (std::int64_t row = top; row <= bottom; ++row) {
-    const std::int64_t first = row * kRowBytes + std::int64_t{left} * 2;
+    const std::int64_t first = row * kRowBytes + left * 2;
     if (first >= limit) break;
-    const std::int64_t last = row * kRowBytes + std::int64_t{right} * 2;
+    const std::int64_t last = row * kRowBytes + right * 2;
     for (const std::int64_t cell : cut_halves_of_row(con, first, last)) {
       if (cell != kNoCell) store_cell(con, chars, cell, kBlank);
     }

@@ -14,8 +14,9 @@ void hide_key_line(Console& con);  // ESC "[>1h"
 void show_key_line(Console& con);  // ESC "[>1l"
 // The plane segment for box frames: A000h, or E000h on a high-resolution machine.
 void select_box_segment(Console& con);
-// 0-based cells. Corners 98h-9Bh (style 0) or 9Ch-9Fh (style 1), 95h across,
-// side cells with bit 4 set, interior blanks with the interior attribute.
+// Corners in any order; 0 counts as 1, as everywhere on the screen. Corners 98h-9Bh (style 0) or
+// 9Ch-9Fh (style 1), 95h across, side cells with bit 4 set, interior blanks with the interior
+// attribute.
 void draw_box(Console& con, std::uint16_t left, std::uint16_t top, std::uint16_t right,
               std::uint16_t bottom, std::uint8_t frame_attribute, std::uint8_t interior_attribute,
               std::uint8_t style);

@@ -62,13 +62,13 @@ TEST_F(ConsoleKitTest, BoxSegmentFollowsTheResolution) {
   Console hcon(high.machine());
   select_box_segment(hcon);
   EXPECT_EQ(hcon.box_segment, platform::kCharPlaneHigh);
-  draw_box(hcon, 0, 0, 2, 2, 0x81, 0xA1, 0);
+  draw_box(hcon, 1, 1, 3, 3, 0x81, 0xA1, 0);
   EXPECT_EQ(sim::char_cell(high, 1, 1), 0x0098);
   EXPECT_EQ(sim::attr_cell(high, 1, 2), 0x91);
   EXPECT_EQ(high.planes[0][0], 0x0020);  // the low planes are left alone
 }
 
-// The argument prompt's box: 0-based columns 15-78, rows 13-15.
+// The argument prompt's box, columns 16-79 from row 14.
 TEST_F(ConsoleKitTest, PopupFrameAndInterior) {
   struct Case {
     std::uint8_t style;
@@ -83,7 +83,7 @@ TEST_F(ConsoleKitTest, PopupFrameAndInterior) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.style});
     fill_pattern();
-    draw_box(con, 15, 13, 78, 17, 0x81, 0xA1, c.style);
+    draw_box(con, 16, 14, 79, 18, 0x81, 0xA1, c.style);
     for (const int row : {14, 18}) {
       EXPECT_EQ(sim::char_cell(sim, 16, row), row == 14 ? c.upper_left : c.lower_left);
       EXPECT_EQ(sim::char_cell(sim, 79, row), row == 14 ? c.upper_right : c.lower_right);
@@ -120,11 +120,11 @@ TEST_F(ConsoleKitTest, PopupFrameAndInterior) {
 
 TEST_F(ConsoleKitTest, SideLineBitIsClearedOnTheRulesAndSetOnTheSides) {
   fill_pattern();
-  draw_box(con, 0, 0, 3, 2, 0x35, 0xE1, 0);  // a frame given with bit 4 already set
+  draw_box(con, 1, 1, 4, 3, 0x35, 0xE1, 0);  // a frame given with bit 4 already set
   EXPECT_EQ(sim::attr_hex(sim, 1, 1, 5), "25 25 25 25 41");
   EXPECT_EQ(sim::attr_hex(sim, 2, 1, 5), "35 E1 E1 35 41");
   EXPECT_EQ(sim::attr_hex(sim, 3, 1, 5), "25 25 25 25 41");
-  draw_box(con, 0, 0, 3, 2, 0x25, 0xE1, 0);  // the help box's frame
+  draw_box(con, 1, 1, 4, 3, 0x25, 0xE1, 0);  // the help box's frame
   EXPECT_EQ(sim::attr_hex(sim, 1, 1, 5), "25 25 25 25 41");
   EXPECT_EQ(sim::attr_hex(sim, 2, 1, 5), "35 E1 E1 35 41");
 }
@@ -138,7 +138,7 @@ TEST_F(ConsoleKitTest, CharacterCutByAnEdgeLosesItsOutsideHalf) {
     std::string text;
     std::string row_after;  // characters of columns 13-18, then 78-80
   };
-  // The box covers 0-based columns 15-77, rows 4-8 (1-based 16-78, 5-9).
+  // The box covers columns 16-78, rows 5-9.
   const Case cases[] = {
       // フ at 15-16: its left half outside the left edge
       {"cut at the left", 15, "\x83\x74", "0078 0078 0020 @ 0078 0078"},
@@ -157,7 +157,7 @@ TEST_F(ConsoleKitTest, CharacterCutByAnEdgeLosesItsOutsideHalf) {
     for (int row = 5; row <= 9; ++row) {
       fill_pattern();
       put_string(con, c.column, static_cast<std::uint16_t>(row), c.text);
-      draw_box(con, 15, 4, 77, 8, 0x81, 0xA1, 0);
+      draw_box(con, 16, 5, 78, 9, 0x81, 0xA1, 0);
       const std::string seen = char_hex(row, 13, 15) + " @ " + char_hex(row, 79, 80);
       EXPECT_EQ(seen, c.row_after) << "row " << row;
       EXPECT_EQ(sim::attr_cell(sim, 15, row), 0x41);  // only the character is blanked
@@ -169,16 +169,16 @@ TEST_F(ConsoleKitTest, CharacterCutByAnEdgeLosesItsOutsideHalf) {
 TEST_F(ConsoleKitTest, BoxPastTheScreenIsDropped) {
   fill_pattern();
   const auto before = sim.planes;
-  draw_box(con, 0, 23, 79, 26, 0x81, 0xA1, 0);
+  draw_box(con, 1, 24, 80, 27, 0x81, 0xA1, 0);
   EXPECT_EQ(sim::char_cell(sim, 1, 24), 0x0098);
   EXPECT_EQ(sim::attr_cell(sim, 80, 25), 0x91);
   EXPECT_TRUE(std::equal(before[0].begin() + 2000, before[0].end(), sim.planes[0].begin() + 2000));
   EXPECT_TRUE(std::equal(before[1].begin() + 2000, before[1].end(), sim.planes[1].begin() + 2000));
 
-  // row 409, column 48 is byte 65536: 0 in 16 bits
+  // row 410, column 49 is byte 65536: 0 in 16 bits
   const auto drawn = sim.planes;
-  draw_box(con, 48, 409, 52, 412, 0x81, 0xA1, 0);
-  draw_box(con, 65530, 65530, 65535, 65535, 0x81, 0xA1, 1);
+  draw_box(con, 49, 410, 53, 413, 0x81, 0xA1, 0);
+  draw_box(con, 65531, 65531, 65535, 65535, 0x81, 0xA1, 1);
   EXPECT_EQ(sim.planes, drawn);
 }
 
@@ -186,7 +186,7 @@ TEST_F(ConsoleKitTest, BoxSavedAndRestoredLeavesNoTrace) {
   fill_pattern();
   const auto before = sim.planes;
   save_region(con, 16, 14, 79, 16);
-  draw_box(con, 15, 13, 78, 15, 0x81, 0xA1, 0);
+  draw_box(con, 16, 14, 79, 16, 0x81, 0xA1, 0);
   EXPECT_NE(sim.planes, before);
   restore_region(con);
   EXPECT_EQ(sim.planes, before);

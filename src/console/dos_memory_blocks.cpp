@@ -24,8 +24,8 @@ std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes) {
   return block.error == dos::kOk ? block.segment : std::uint16_t{0};
 }
 
-int dos_free_segment(Console& con, std::uint16_t segment) {
-  return con.machine.memory.release(segment).ok() ? 1 : 0;
+bool dos_free_segment(Console& con, std::uint16_t segment) {
+  return con.machine.memory.release(segment).ok();
 }
 
 }  // namespace kumo::console

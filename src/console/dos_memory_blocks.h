@@ -19,7 +19,7 @@ std::optional<AllocatedBlock> dos_alloc_up_to(Console& con, std::uint16_t paragr
 // size / 16 + 1 paragraphs, so that a terminating byte always fits; the
 // segment, or 0 when refused.
 std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes);
-// 1 when DOS releases the block, 0 when it refuses.
-int dos_free_segment(Console& con, std::uint16_t segment);
+// True when DOS releases the block, false when it refuses.
+bool dos_free_segment(Console& con, std::uint16_t segment);
 
 }  // namespace kumo::console

@@ -28,7 +28,7 @@ TEST_F(RegionDosMemoryTest, AllocRoundsUpAndLeavesRoomForATerminator) {
     const std::uint16_t segment = dos_alloc(con, c.bytes);
     ASSERT_NE(segment, 0) << c.bytes;
     EXPECT_EQ(sim.memory.bytes(segment).size(), c.paragraphs * 16) << c.bytes;
-    EXPECT_EQ(dos_free_segment(con, segment), 1);
+    EXPECT_TRUE(dos_free_segment(con, segment));
   }
 }
 
@@ -53,9 +53,9 @@ TEST_F(RegionDosMemoryTest, AllocUpToFallsBackToTheLargestFreeBlock) {
 
 TEST_F(RegionDosMemoryTest, FreeReportsWhetherTheBlockWasReleased) {
   const std::uint16_t segment = dos_alloc(con, 100);
-  EXPECT_EQ(dos_free_segment(con, segment), 1);
-  EXPECT_EQ(dos_free_segment(con, segment), 0);
-  EXPECT_EQ(dos_free_segment(con, 0), 0);
+  EXPECT_TRUE(dos_free_segment(con, segment));
+  EXPECT_FALSE(dos_free_segment(con, segment));
+  EXPECT_FALSE(dos_free_segment(con, 0));
 }
 
 }  // namespace

@@ -75,11 +75,11 @@ const std::string* find_environment(Console& con, std::string_view name) {
   return nullptr;
 }
 
-int get_environment(Console& con, std::string_view name, std::string& out) {
+bool get_environment(Console& con, std::string_view name, std::string& out) {
   const std::string* value = find_environment(con, name);
-  if (value == nullptr) return 0;
+  if (value == nullptr) return false;
   out = *value;
-  return 1;
+  return true;
 }
 
 }  // namespace kumo::console

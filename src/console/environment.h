@@ -20,7 +20,7 @@ std::string program_path(Console& con);
 // is empty). A string whose value is empty or blanks alone does not match:
 // such a variable is not set.
 const std::string* find_environment(Console& con, std::string_view name);
-// 1 and the value in `out`, or 0 with `out` unchanged.
-int get_environment(Console& con, std::string_view name, std::string& out);
+// True and the value in `out`, or false with `out` unchanged.
+bool get_environment(Console& con, std::string_view name, std::string& out);
 
 }  // namespace kumo::console

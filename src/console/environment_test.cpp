@@ -78,10 +78,10 @@ TEST_F(Environment, ValueLongerThanAnyDosBufferIsCopiedWhole) {
   const std::string long_value(1000, 'v');
   sim.set_environment({"A=1", "KUMO=" + long_value, "B=2"});
   std::string out;
-  ASSERT_EQ(get_environment(con, "KUMO", out), 1);
+  ASSERT_TRUE(get_environment(con, "KUMO", out));
   EXPECT_EQ(out, long_value);
   // A shorter value afterwards leaves nothing of the longer one behind.
-  ASSERT_EQ(get_environment(con, "B", out), 1);
+  ASSERT_TRUE(get_environment(con, "B", out));
   EXPECT_EQ(out, "2");
   EXPECT_EQ(con.environment_value, "2");
 }
@@ -89,9 +89,9 @@ TEST_F(Environment, ValueLongerThanAnyDosBufferIsCopiedWhole) {
 TEST_F(Environment, GetLeavesTheCallersBufferAloneWhenNotFound) {
   sim.set_environment({"COMSPEC=A:\\COMMAND.COM"});
   std::string out = "unchanged";
-  EXPECT_EQ(get_environment(con, "EDITOR", out), 0);
+  EXPECT_FALSE(get_environment(con, "EDITOR", out));
   EXPECT_EQ(out, "unchanged");
-  EXPECT_EQ(get_environment(con, "COMSPEC", out), 1);
+  EXPECT_TRUE(get_environment(con, "COMSPEC", out));
   EXPECT_EQ(out, "A:\\COMMAND.COM");
 }
 

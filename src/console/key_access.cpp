@@ -8,8 +8,11 @@ std::uint16_t wait_key(Console& con) {
   return con.machine.keyboard.bios_wait_key();
 }
 
-std::uint16_t poll_key(Console& con) {
-  return con.machine.keyboard.bios_poll_key();
+std::optional<std::uint16_t> poll_key(Console& con) {
+  // The BIOS gives 0 when no key waits: no key has that code.
+  const std::uint16_t code = con.machine.keyboard.bios_poll_key();
+  if (code == 0) return std::nullopt;
+  return code;
 }
 
 platform::KeyOrPointer poll_key_or_pointer(Console& con) {

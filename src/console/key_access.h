@@ -2,6 +2,7 @@
 // Keys through the keyboard BIOS and the two sounds of the buzzer.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/pointer.h"
 
@@ -12,8 +13,8 @@ struct Console;
 inline constexpr std::uint16_t kBeepLoops = 0xA000;   // 40960
 inline constexpr std::uint16_t kClickLoops = 0x1500;  // 5376
 
-std::uint16_t wait_key(Console& con);  // waits for the next KeyCode
-std::uint16_t poll_key(Console& con);  // the next KeyCode, 0 when none waits
+std::uint16_t wait_key(Console& con);                 // waits for the next KeyCode
+std::optional<std::uint16_t> poll_key(Console& con);  // the next KeyCode, if one waits
 // The next KeyCode or pointer event, in the order they came; neither when
 // none waits. Only the list reads the pointer: every other read passes over it.
 platform::KeyOrPointer poll_key_or_pointer(Console& con);

@@ -16,25 +16,25 @@ struct KeyAccess : ::testing::Test {
 };
 
 TEST_F(KeyAccess, PollWithNoKeyGivesZeroAtOnce) {
-  EXPECT_EQ(poll_key(con), 0u);
-  EXPECT_EQ(poll_key(con), 0u);
+  EXPECT_EQ(poll_key(con), std::nullopt);
+  EXPECT_EQ(poll_key(con), std::nullopt);
   EXPECT_TRUE(sim.sounds.empty());
 }
 
 TEST_F(KeyAccess, PollTakesKeysInOrder) {
   sim.push_key(sim::key(0x1051, sim::kShift));  // SHIFT+Q
   sim.push_key(sim::key(0x1C0D));               // RETURN
-  EXPECT_EQ(poll_key(con), 0x1051u);
+  EXPECT_EQ(poll_key(con), 0x1051);
   EXPECT_EQ(sim.keys_left(), 1u);
-  EXPECT_EQ(poll_key(con), 0x1C0Du);
-  EXPECT_EQ(poll_key(con), 0u);
+  EXPECT_EQ(poll_key(con), 0x1C0D);
+  EXPECT_EQ(poll_key(con), std::nullopt);
 }
 
 TEST_F(KeyAccess, WaitAndPollShareOneQueue) {
   sim.push_key(sim::key(0x001B));  // ESC
   sim.push_key(sim::key(0x6B00));  // f·10
   EXPECT_EQ(wait_key(con), 0x001Bu);
-  EXPECT_EQ(poll_key(con), 0x6B00u);
+  EXPECT_EQ(poll_key(con), 0x6B00);
   EXPECT_EQ(sim.keys_left(), 0u);
 }
 

@@ -120,9 +120,9 @@ struct Editor {
 
 }  // namespace
 
-std::uint16_t edit_line(Console& con, std::uint16_t column, std::uint16_t row, char* buffer,
-                        std::uint16_t max_length, std::uint16_t cursor_index, int overwrite) {
-  if (buffer == nullptr || max_length == 0) return 0;
+bool edit_line(Console& con, std::uint16_t column, std::uint16_t row, char* buffer,
+               std::uint16_t max_length, std::uint16_t cursor_index, bool overwrite) {
+  if (buffer == nullptr || max_length == 0) return false;
   column = column == 0 ? 1 : column;
   row = row == 0 ? 1 : row;
   EditField& f = con.edit;
@@ -132,7 +132,7 @@ std::uint16_t edit_line(Console& con, std::uint16_t column, std::uint16_t row, c
   Editor ed{con, f, column, row};
   f.buffer[ed.length()] = '\0';
   f.cursor = std::min(cursor_index, ed.length());
-  f.overwrite = overwrite != 0;
+  f.overwrite = overwrite;
 
   auto& keys = con.machine.keyboard;
   ed.place_cursor();
@@ -141,14 +141,14 @@ std::uint16_t edit_line(Console& con, std::uint16_t column, std::uint16_t row, c
   ed.flush();
   con.machine.screen.cursor_display(true);
 
-  std::uint16_t result = 0;
+  bool accepted = false;
   for (;;) {
     const std::uint8_t c = keys.console_wait_char();
     const std::uint8_t s = keys.last_key_number() & 0x7F;
     const EditKey action = edit_key(s, c, keys.last_shift_state());
     if (action == EditKey::cancel) break;
     if (action == EditKey::accept) {
-      result = 1;
+      accepted = true;
       break;
     }
     switch (action) {
@@ -200,7 +200,7 @@ std::uint16_t edit_line(Console& con, std::uint16_t column, std::uint16_t row, c
   con.machine.screen.cursor_display(false);
   f.overwrite = false;
   ed.set_form();
-  return result;
+  return accepted;
 }
 
 }  // namespace kumo::console

@@ -7,30 +7,17 @@
 
 namespace kumo::console {
 
-namespace {
-
-std::uint16_t before(std::uint16_t cell) {
-  return static_cast<std::uint16_t>(cell - 1);
-}
-
-}  // namespace
-
 void open_popup(Console& con, const PopupBox& box) {
   const bool outermost = con.region.block == 0;
   save_region(con, box.left, box.top, box.right, box.bottom);
-  // The box counts cells from 0: the same rectangle as the saved one.
-  const std::uint16_t left = before(box.left);
-  const std::uint16_t top = before(box.top);
-  const std::uint16_t right = before(box.right);
-  const std::uint16_t bottom = before(box.bottom);
   // Only a region of its own can be given back with its cut halves.
   if (outermost && con.region.block != 0) {
     con.popup_cut_halves.clear();
-    for (const std::int64_t cell : cut_half_cells(con, left, top, right, bottom)) {
+    for (const std::int64_t cell : cut_half_cells(con, box.left, box.top, box.right, box.bottom)) {
       con.popup_cut_halves.push_back({cell, load_cell(con, con.box_segment, cell)});
     }
   }
-  draw_box(con, left, top, right, bottom, box.frame, box.interior, 0);
+  draw_box(con, box.left, box.top, box.right, box.bottom, box.frame, box.interior, 0);
 }
 
 void close_popup(Console& con) {

@@ -130,7 +130,7 @@ TEST_F(RegionTest, ShortMemoryLeavesThePopupOnScreen) {
   save_region(con, 16, 14, 79, 16);
   EXPECT_EQ(con.region.block, 0);
   EXPECT_EQ(sim.memory.live_blocks(), 0u);
-  draw_box(con, 15, 13, 78, 15, 0x81, 0xA1, 0);
+  draw_box(con, 16, 14, 79, 16, 0x81, 0xA1, 0);
   restore_region(con);
   EXPECT_EQ(sim::char_cell(sim, 16, 14), 0x0098);
   EXPECT_EQ(sim::char_cell(sim, 79, 16), 0x009B);

@@ -163,14 +163,14 @@ void put_text(Console& con, std::uint16_t column, std::uint16_t row, std::string
                  compose_attribute(colour, flags));
 }
 
-void set_cursor_visible(Console& con, int on) {
-  con.machine.screen.cursor_display(on != 0);
+void set_cursor_visible(Console& con, bool on) {
+  con.machine.screen.cursor_display(on);
 }
 
 void select_text_planes(Console& con) {
   const bool high = platform::high_resolution_flags(
       con.machine.screen.bios_byte(platform::kMachineFlagsSegment, platform::kMachineFlagsOffset));
-  con.screen.high_resolution = high ? 1 : 0;
+  con.screen.high_resolution = high;
   con.screen.char_segment = high ? platform::kCharPlaneHigh : platform::kCharPlaneNormal;
   con.screen.attr_segment = high ? platform::kAttrPlaneHigh : platform::kAttrPlaneNormal;
 }

@@ -46,7 +46,7 @@ void fill_attribute(Console& con, std::uint16_t left, std::uint16_t top, std::ui
 // put_string, then fill_attribute over exactly the cells of its bytes.
 void put_text(Console& con, std::uint16_t column, std::uint16_t row, std::string_view text,
               std::uint16_t colour, std::uint16_t flags);
-void set_cursor_visible(Console& con, int on);
+void set_cursor_visible(Console& con, bool on);
 // Sets high_resolution and the plane segments from BIOS byte 0000:0501h.
 void select_text_planes(Console& con);
 

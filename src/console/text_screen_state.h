@@ -10,7 +10,7 @@ namespace kumo::console {
 struct TextScreen {
   std::uint16_t char_segment = platform::kCharPlaneNormal;
   std::uint16_t attr_segment = platform::kAttrPlaneNormal;
-  std::uint8_t high_resolution = 0;
+  bool high_resolution = false;
   bool lead_waiting = false;
   std::uint8_t pending_lead = 0;
   // Cells of the screen (80 × lines); stores at or past it are dropped.

@@ -378,11 +378,11 @@ TEST_F(TextScreenTest, PutTextColoursTheCellsOfItsBytesOnly) {
 }
 
 TEST_F(TextScreenTest, CursorDisplay) {
-  set_cursor_visible(con, 5);
+  set_cursor_visible(con, true);
   EXPECT_TRUE(sim.cursor_visible);
-  set_cursor_visible(con, 0);
+  set_cursor_visible(con, false);
   EXPECT_FALSE(sim.cursor_visible);
-  set_cursor_visible(con, -1);
+  set_cursor_visible(con, true);
   EXPECT_TRUE(sim.cursor_visible);
 }
 
@@ -390,9 +390,9 @@ TEST(TextScreenPlanes, NormalResolutionKeepsTheLowPlanes) {
   sim::SimMachine sim;
   Console con(sim.machine());
   con.screen.char_segment = 0;
-  con.screen.high_resolution = 7;
+  con.screen.high_resolution = true;
   select_text_planes(con);
-  EXPECT_EQ(con.screen.high_resolution, 0);
+  EXPECT_FALSE(con.screen.high_resolution);
   EXPECT_EQ(con.screen.char_segment, platform::kCharPlaneNormal);
   EXPECT_EQ(con.screen.attr_segment, platform::kAttrPlaneNormal);
 }

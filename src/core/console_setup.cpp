@@ -68,7 +68,7 @@ std::uint16_t count_screen_lines(Selector& sel) {
     lines = crt.crt_bios(kExt5454Lines, kExt5454Interface);
   } else {
     const std::uint8_t mode = mode_byte(crt);
-    if (sel.console.screen.high_resolution != 0) {
+    if (sel.console.screen.high_resolution) {
       lines = (mode & kHighResolution31) != 0 ? 31 : 30;
     } else {
       lines = (mode & kNormal20) != 0 ? 20 : 25;
@@ -129,7 +129,7 @@ void console_setup(Selector& sel) {
   console::Console& con = sel.console;
   console::select_text_planes(con);
   measure_screen(sel);
-  console::set_cursor_visible(con, 0);
+  console::set_cursor_visible(con, false);
   hook_break_keys(sel);
   hook_critical_error(sel);
   console::hide_key_line(con);
@@ -139,7 +139,7 @@ void console_setup(Selector& sel) {
   WorkPaths& paths = sel.paths;
   const auto current = sel.machine().files.current_directory();
   paths.current_directory = current.ok() ? current.value : std::string();
-  if (console::get_environment(con, "TMP", paths.work_directory) == 0) {
+  if (!console::get_environment(con, "TMP", paths.work_directory)) {
     paths.work_directory = paths.current_directory;
   }
   paths.work_directory = console::with_backslash(paths.work_directory);
@@ -149,7 +149,7 @@ void console_setup(Selector& sel) {
 
 void console_teardown(Selector& sel) {
   console::show_key_line(sel.console);
-  console::set_cursor_visible(sel.console, 1);
+  console::set_cursor_visible(sel.console, true);
   unhook_break_keys(sel);
   unhook_critical_error(sel);
   console::clear_screen(sel.console);

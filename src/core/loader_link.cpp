@@ -65,12 +65,12 @@ std::uint16_t load_state(Selector& sel, std::uint16_t bytes) {
   return state_size;
 }
 
-int hand_over(Selector& sel, std::string_view command) {
-  if (open_loader_block(sel) == 0) return 0;
+bool hand_over(Selector& sel, std::string_view command) {
+  if (open_loader_block(sel) == 0) return false;
   auto block = sel.machine().loader.parent_block();
   block[kStatusAt] = kStatusHandedOver;
   platform::write_command_tail(block, command);
-  return 1;
+  return true;
 }
 
 }  // namespace kumo::core

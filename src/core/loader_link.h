@@ -28,7 +28,7 @@ std::uint8_t open_loader_block(Selector& sel);
 std::uint16_t store_state(Selector& sel, std::uint16_t bytes);
 std::uint16_t load_state(Selector& sel, std::uint16_t bytes);
 // Writes the tail ("/C " and at most 125 bytes, or the empty tail) and status
-// 2; 1 when written, 0 when no loader block was found.
-int hand_over(Selector& sel, std::string_view command);
+// 2; true when written, false when no loader block was found.
+bool hand_over(Selector& sel, std::string_view command);
 
 }  // namespace kumo::core

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,11 +42,11 @@ std::vector<std::uint8_t> bytes_of(const std::vector<std::uint8_t>& block, std::
 
 SelectorState distinct_state() {
   SelectorState s;
-  s.command = 7;
+  s.command = CommandCode::shell;
   s.options = 0x11;
-  s.action_window = 16;
+  s.action_window = ListWindow::comment;
   s.cursor_row = 12;
-  s.window = 2;
+  s.window = ListWindow::file_name;
   s.page = 3;
   s.last_page = 9;
   s.entry_count = 187;
@@ -53,7 +54,7 @@ SelectorState distinct_state() {
   for (std::size_t i = 0; i < s.saved_function_key.size(); ++i) {
     s.saved_function_key[i] = static_cast<std::uint8_t>(0x41 + i);
   }
-  s.sort_mode = 3;
+  s.sort_mode = SortMode::by_comment;
   return s;
 }
 
@@ -65,7 +66,7 @@ TEST(LoaderLinkOpen, SignatureDifferingAtAnyPositionIsNoLoader) {
     EXPECT_EQ(open_loader_block(f.sel), 0) << "position " << position;
     EXPECT_EQ(f.block(), before) << "position " << position;
     EXPECT_FALSE(f.sel.loader_known) << "position " << position;
-    EXPECT_EQ(hand_over(f.sel, "vz"), 0) << "position " << position;
+    EXPECT_FALSE(hand_over(f.sel, "vz")) << "position " << position;
     EXPECT_EQ(f.block(), before) << "position " << position;
   }
 }
@@ -74,7 +75,7 @@ TEST(LoaderLinkOpen, NoParentBlockIsNoLoader) {
   sim::SimMachine sim;
   Selector sel(sim.machine());
   EXPECT_EQ(open_loader_block(sel), 0);
-  EXPECT_EQ(hand_over(sel, "vz"), 0);
+  EXPECT_FALSE(hand_over(sel, "vz"));
   EXPECT_EQ(store_state(sel, 36), 0);
 }
 
@@ -108,7 +109,7 @@ TEST(LoaderLinkOpen, SecondCallGivesTheOneTheFirstWrote) {
 TEST(LoaderLinkHandOver, ShortCommandGetsSlashCAndCarriageReturn) {
   LoaderFixture f(2);
   ASSERT_EQ(open_loader_block(f.sel), 2);
-  EXPECT_EQ(hand_over(f.sel, "vz"), 1);
+  EXPECT_TRUE(hand_over(f.sel, "vz"));
   EXPECT_EQ(f.block()[kStatusAt], 2);
   EXPECT_EQ(bytes_of(f.block(), kTailAt, 8),
             (std::vector<std::uint8_t>{0x7C, 0x2F, 0x43, 0x20, 0x76, 0x7A, 0x0D, kUntouched}));
@@ -117,7 +118,7 @@ TEST(LoaderLinkHandOver, ShortCommandGetsSlashCAndCarriageReturn) {
 TEST(LoaderLinkHandOver, LengthByteIs7CWhateverTheLength) {
   LoaderFixture f;
   open_loader_block(f.sel);
-  ASSERT_EQ(hand_over(f.sel, "A:\\COMMAND.COM /c A:\\$KUMO$.BAT"), 1);
+  ASSERT_TRUE(hand_over(f.sel, "A:\\COMMAND.COM /c A:\\$KUMO$.BAT"));
   EXPECT_EQ(f.block()[kTailAt], 0x7C);
 }
 
@@ -126,7 +127,7 @@ TEST(LoaderLinkHandOver, LongCommandIsCutTo125BytesWithCarriageReturnAt1C6) {
   open_loader_block(f.sel);
   std::string command;
   for (int i = 0; i < 130; ++i) command.push_back(static_cast<char>('0' + i % 43));
-  ASSERT_EQ(hand_over(f.sel, command), 1);
+  ASSERT_TRUE(hand_over(f.sel, command));
   EXPECT_EQ(bytes_of(f.block(), 0x146, 3), (std::vector<std::uint8_t>{'/', 'C', ' '}));
   EXPECT_EQ(bytes_of(f.block(), 0x149, 125),
             std::vector<std::uint8_t>(command.begin(), command.begin() + 125));
@@ -139,7 +140,7 @@ TEST(LoaderLinkHandOver, LongestTailFitsABlockThatEndsAtItsCarriageReturn) {
   f.block().resize(0x1C7);
   f.block().shrink_to_fit();  // so that a write past the end is caught by the sanitizer
   ASSERT_EQ(open_loader_block(f.sel), 1);
-  ASSERT_EQ(hand_over(f.sel, std::string(200, 'x')), 1);
+  ASSERT_TRUE(hand_over(f.sel, std::string(200, 'x')));
   EXPECT_EQ(f.block()[0x1C6], 0x0D);
 }
 
@@ -151,7 +152,7 @@ TEST(LoaderLinkHandOver, EmptyCommandIsTheEmptyTail) {
   for (const Case& c : {Case{"", "empty"}, Case{std::string("\0vz", 3), "ends at its zero"}}) {
     LoaderFixture f;
     open_loader_block(f.sel);
-    ASSERT_EQ(hand_over(f.sel, c.command), 1) << c.why;
+    ASSERT_TRUE(hand_over(f.sel, c.command)) << c.why;
     EXPECT_EQ(f.block()[kStatusAt], 2) << c.why;
     EXPECT_EQ(bytes_of(f.block(), kTailAt, 3), (std::vector<std::uint8_t>{0x00, 0x0D, kUntouched}))
         << c.why;
@@ -161,7 +162,7 @@ TEST(LoaderLinkHandOver, EmptyCommandIsTheEmptyTail) {
 TEST(LoaderLinkHandOver, CommandEndsAtItsZeroByte) {
   LoaderFixture f;
   open_loader_block(f.sel);
-  ASSERT_EQ(hand_over(f.sel, std::string("vz\0junk", 7)), 1);
+  ASSERT_TRUE(hand_over(f.sel, std::string("vz\0junk", 7)));
   EXPECT_EQ(bytes_of(f.block(), 0x149, 4), (std::vector<std::uint8_t>{'v', 'z', 0x0D, kUntouched}));
 }
 
@@ -180,6 +181,86 @@ TEST(LoaderLinkState, StoreThenLoadCarriesAll36Bytes) {
   EXPECT_EQ(f.sel.state, distinct_state());
 }
 
+// The records the selector leaves behind, byte for byte as the loader keeps
+// them: each code is stored as the word it has always been.
+TEST(LoaderLinkState, StoredRecordsKeepTheirBytes) {
+  struct Case {
+    const char* why;
+    SelectorState state;
+    std::array<std::uint8_t, kStateBytes> bytes;
+  };
+  const std::array<std::uint8_t, 16> exit_key = {'E', 'X', 'I', 'T', 0x0D};
+  const Case cases[] = {
+      {"a first start: every field zero", SelectorState{}, {}},
+      {"leaving for the shell from the comment window, sorted by name",
+       {CommandCode::shell, 0, ListWindow::none, 3, ListWindow::comment, 1, 2, 45, 5, exit_key,
+        SortMode::by_name},
+       {0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x10, 0x00, 0x01, 0x00,
+        0x02, 0x00, 0x2D, 0x00, 0x05, 0x00, 'E',  'X',  'I',  'T',  0x0D, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}},
+      {"a run with GRPH and CTRL from the file-name window, sorted by comment",
+       {CommandCode::act_on_selection,
+        kOptionGrph | kOptionCtrl,
+        ListWindow::file_name,
+        19,
+        ListWindow::file_name,
+        0,
+        0,
+        20,
+        20,
+        {},
+        SortMode::by_comment},
+       {0x04, 0x00, 0x18, 0x00, 0x02, 0x00, 0x13, 0x00, 0x02, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x14, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00}},
+      {"vz's console, in directory order",
+       {CommandCode::vz_console,
+        0,
+        ListWindow::comment,
+        0,
+        ListWindow::comment,
+        9,
+        9,
+        200,
+        20,
+        {},
+        SortMode::directory_order},
+       {0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x00, 0x09, 0x00,
+        0x09, 0x00, 0xC8, 0x00, 0x14, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+      {"vz with SHIFT from the file-name window",
+       {CommandCode::vz,
+        kOptionShift,
+        ListWindow::file_name,
+        1,
+        ListWindow::file_name,
+        0,
+        0,
+        2,
+        2,
+        {},
+        SortMode::by_name},
+       {0x0E, 0x00, 0x01, 0x00, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    LoaderFixture f(2);
+    ASSERT_EQ(open_loader_block(f.sel), 2);
+    f.sel.state = c.state;
+    EXPECT_EQ(store_state(f.sel, 36), 36);
+    EXPECT_EQ(bytes_of(f.block(), sim::kStateAreaAt, 36),
+              std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+
+    // The selector started again reads the same record back.
+    Selector again(f.sim.machine());
+    ASSERT_EQ(open_loader_block(again), 1);
+    EXPECT_EQ(load_state(again, 36), 36);
+    EXPECT_EQ(again.state, c.state);
+  }
+}
+
 TEST(LoaderLinkState, SmallStateAreaCarriesOnlyItsBytes) {
   LoaderFixture f(2, 20);
   ASSERT_EQ(open_loader_block(f.sel), 2);
@@ -194,14 +275,14 @@ TEST(LoaderLinkState, SmallStateAreaCarriesOnlyItsBytes) {
   // Loading fills the first 20 bytes; the rest of the record keeps its values.
   SelectorState before;
   before.saved_function_key.fill(0x33);
-  before.sort_mode = 2;
+  before.sort_mode = SortMode::by_name;
   f.sel.state = before;
   EXPECT_EQ(load_state(f.sel, 36), 20);
   auto expected_bytes = encode_state(before);
   std::copy_n(stored.begin(), 20, expected_bytes.begin());
   EXPECT_EQ(f.sel.state, decode_state(expected_bytes));
   EXPECT_EQ(f.sel.state.cursor_row, 12);
-  EXPECT_EQ(f.sel.state.sort_mode, 2);
+  EXPECT_EQ(f.sel.state.sort_mode, SortMode::by_name);
   EXPECT_EQ(f.sel.state.saved_function_key[1], 0x42);  // byte 19: inside the area
   EXPECT_EQ(f.sel.state.saved_function_key[2], 0x33);  // byte 20: not carried
 }
@@ -238,7 +319,7 @@ TEST(LoaderLinkState, WithoutALoaderNothingIsCopied) {
     EXPECT_EQ(sel.state, distinct_state()) << c.why;
     // hand_over finds the block by itself; with none to find it writes nothing.
     if (!c.make_block || c.drop_block_after_open) {
-      EXPECT_EQ(hand_over(sel, "vz"), 0) << c.why;
+      EXPECT_FALSE(hand_over(sel, "vz")) << c.why;
       EXPECT_EQ(sim.loader_block, block_before) << c.why;
     }
   }

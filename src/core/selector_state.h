@@ -10,21 +10,23 @@ namespace kumo::core {
 
 inline constexpr std::size_t kStateBytes = 36;
 
-// What the key map leaves in `command` for the main loop.
-enum CommandCode : std::int16_t {
-  kQuit = 1,
-  kPreviousPage = 2,
-  kNextPage = 3,
-  kActOnSelection = 4,
-  kVzConsole = 6,
-  kShell = 7,
-  kSort = 8,
-  kRescan = 9,
-  kCheckErrorlevels = 10,
-  kNewBatch = 11,
-  kDelete = 12,
-  kRename = 13,
-  kVz = 14,
+// What the key map leaves in `command` for the main loop; none before the
+// first key.
+enum class CommandCode : std::int16_t {
+  none = 0,
+  quit = 1,
+  previous_page = 2,
+  next_page = 3,
+  act_on_selection = 4,
+  vz_console = 6,
+  shell = 7,
+  sort = 8,
+  rescan = 9,
+  check_errorlevels = 10,
+  new_batch = 11,
+  delete_batch = 12,
+  rename_batch = 13,
+  vz = 14,
 };
 
 // Option bits of an action (the shift-state byte at RETURN).
@@ -32,28 +34,29 @@ inline constexpr std::int16_t kOptionShift = 0x01;
 inline constexpr std::int16_t kOptionGrph = 0x08;
 inline constexpr std::int16_t kOptionCtrl = 0x10;
 
-inline constexpr std::int16_t kFileNameWindow = 2;
-inline constexpr std::int16_t kCommentWindow = 16;
+// The list's two windows, by the column the cursor bar starts in; none in a
+// record never stored.
+enum class ListWindow : std::int16_t { none = 0, file_name = 2, comment = 16 };
 
 // cursor_row is a screen row from this one down while the key map runs, and
 // the row index within the page (screen row - 4) while an action on the entry
 // under the cursor runs and in every stored record.
 inline constexpr std::int16_t kFirstListRow = 4;
 
-enum SortMode : std::int16_t { kDirectoryOrder = 0, kByName = 2, kByComment = 3 };
+enum class SortMode : std::int16_t { directory_order = 0, by_name = 2, by_comment = 3 };
 
 struct SelectorState {
-  std::int16_t command = 0;
+  CommandCode command = CommandCode::none;
   std::int16_t options = 0;
-  std::int16_t action_window = 0;
+  ListWindow action_window = ListWindow::none;
   std::int16_t cursor_row = 0;  // screen row in the key map, row index elsewhere
-  std::int16_t window = 0;
+  ListWindow window = ListWindow::none;
   std::int16_t page = 0;
   std::int16_t last_page = 0;
   std::int16_t entry_count = 0;
   std::int16_t last_page_rows = 0;
   std::array<std::uint8_t, 16> saved_function_key{};
-  std::int16_t sort_mode = 0;
+  SortMode sort_mode = SortMode::directory_order;
   bool operator==(const SelectorState&) const = default;
 };
 

@@ -13,18 +13,18 @@ namespace {
 // order shows in the bytes.
 SelectorState fixture_state() {
   SelectorState s;
-  s.command = 0x0104;
+  s.command = static_cast<CommandCode>(0x0104);
   s.options = -2;  // FE FF
-  s.action_window = 0x0210;
+  s.action_window = static_cast<ListWindow>(0x0210);
   s.cursor_row = 0x1234;
-  s.window = -32768;  // 00 80
+  s.window = static_cast<ListWindow>(-32768);  // 00 80
   s.page = 0x7FFF;
   s.last_page = 0x0A0B;
   s.entry_count = 0x03FF;
   s.last_page_rows = -257;  // FF FE
   s.saved_function_key = {'E',  'X',  'I',  'T',  ' ',  0x0D, 0x0A, 0x00,
                           0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8};
-  s.sort_mode = 0x0203;
+  s.sort_mode = static_cast<SortMode>(0x0203);
   return s;
 }
 
@@ -62,13 +62,13 @@ TEST(SelectorStateRecord, BytesSurviveDecodeAndEncode) {
 
 TEST(SelectorStateRecord, ExtremeValuesRoundTrip) {
   SelectorState s;
-  s.command = -1;
+  s.command = static_cast<CommandCode>(-1);
   s.options = 0xFF;
   s.cursor_row = -4;
   s.page = -32768;
   s.last_page = 32767;
   s.saved_function_key.fill(0xFF);
-  s.sort_mode = -1;
+  s.sort_mode = static_cast<SortMode>(-1);
   EXPECT_EQ(decode_state(encode_state(s)), s);
 }
 

@@ -73,7 +73,7 @@ void move_bar(core::Selector& sel, Place to) {
 // The bar to the first entry from `from` on that holds text; a beep, and
 // the bar stays, when none does.
 void jump(core::Selector& sel, std::string_view text, std::int32_t from) {
-  const catalog::FindField field = sel.state.window == core::kFileNameWindow
+  const catalog::FindField field = sel.state.window == core::ListWindow::file_name
                                        ? catalog::FindField::name
                                        : catalog::FindField::comment;
   const std::optional<std::int32_t> found =

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/selector_main.h"
 #include "catalog/list_screen.h"
 #include "console/text_screen.h"
 #include "core/console_setup.h"
-#include "app/selector_main.h"
 #include "core/loader_link.h"
 #include "core/selector.h"
 #include "core/selector_state.h"
+#include "core/untouched_test_support.h"
 #include "input/key_map.h"
 #include "platform/sim/sim_machine.h"
 
@@ -21,9 +22,9 @@ namespace kumo::input {
 namespace {
 
 constexpr std::uint16_t kBeep = 0xA000;
-constexpr std::int16_t kNames = core::kFileNameWindow;
-constexpr std::int16_t kComments = core::kCommentWindow;
-constexpr std::int16_t kUntouched = -1;
+constexpr core::ListWindow kNames = core::ListWindow::file_name;
+constexpr core::ListWindow kComments = core::ListWindow::comment;
+using core::test_support::kUntouched;
 
 const sim::SimKey kSlash = sim::key(0x322F);
 const sim::SimKey kCtrlN = sim::key(0x2E0E, sim::kCtrl);
@@ -125,7 +126,7 @@ struct Desk {
   core::Selector sel{sim.machine()};
   core::SelectorState& state = sel.state;
 
-  void place(std::int16_t window, std::int16_t page, std::int16_t row) {
+  void place(core::ListWindow window, std::int16_t page, std::int16_t row) {
     draw_highlight(sel, false);
     state.window = window;
     state.page = catalog::draw_page(sel, static_cast<std::int16_t>(page - sel.current_page));
@@ -158,7 +159,7 @@ struct Desk {
 
 struct Typed {
   const char* what;
-  std::int16_t window;
+  core::ListWindow window;
   Keys keys;  // after the `/`; the prompt is still open when they run out
   std::int16_t page;
   std::int16_t row;
@@ -266,7 +267,7 @@ TEST(FindPrompt, ReturnKeepsThePlace) {
 
   // RETURN again acts on the entry found.
   ASSERT_FALSE(d.press(Keys{kReturn}).keys_exhausted);
-  EXPECT_EQ(d.state.command, core::kActOnSelection);
+  EXPECT_EQ(d.state.command, core::CommandCode::act_on_selection);
   EXPECT_EQ(d.state.page, 2);
   EXPECT_EQ(d.state.cursor_row, 1);  // the row index of EDITLOG
 }
@@ -339,7 +340,7 @@ TEST(FindPrompt, TheRestartKeepsThePlaceFound) {
   std::array<std::uint8_t, core::kStateBytes> bytes{};
   std::copy_n(sim.loader_block->begin() + sim::kStateAreaAt, core::kStateBytes, bytes.begin());
   const core::SelectorState record = core::decode_state(bytes);
-  EXPECT_EQ(record.command, core::kShell);
+  EXPECT_EQ(record.command, core::CommandCode::shell);
   EXPECT_EQ(record.page, 1);
   EXPECT_EQ(record.cursor_row, 12);  // the 33rd file: page 1, index 12
 

@@ -145,7 +145,7 @@ void show_help(core::Selector& sel) {
                             .interior = console::attribute_of(kCyan)});
   console::put_text(con, kLeft, kTop, kTitle, kYellow, kReverse);
   put_lines(con, kTopLines, compact, last_row);
-  if (sel.state.window == core::kFileNameWindow) {
+  if (sel.state.window == core::ListWindow::file_name) {
     put_lines(con, kFileNameBlock, compact, last_row);
   } else {
     put_lines(con, kCommentBlock, compact, last_row);

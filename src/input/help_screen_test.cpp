@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,153 +20,33 @@
 namespace kumo::input {
 namespace {
 
-constexpr std::int16_t kNames = core::kFileNameWindow;
-constexpr std::int16_t kComments = core::kCommentWindow;
+constexpr core::ListWindow kNames = core::ListWindow::file_name;
+constexpr core::ListWindow kComments = core::ListWindow::comment;
 
-constexpr std::uint8_t kYellow = 0xC1;         // colour 6, flags 0
-constexpr std::uint8_t kYellowReverse = 0xC5;  // colour 6, flags 4
-constexpr std::uint8_t kCyan = 0xA1;           // colour 5: the box's interior too
-constexpr std::uint8_t kEdge = 0x25;           // top and bottom rows
-constexpr std::uint8_t kSide = 0x35;           // with the vertical-line bit
+constexpr std::uint8_t kSide = 0x35;  // the box's sides, with the vertical-line bit
 
-// A line of the box as the screen must show it; cells = Shift_JIS bytes.
-struct Text {
-  int row;
-  int column;
-  const char* utf8;
-  int cells;
-  std::uint8_t attribute;
-};
-
-// The box's last row: "Hit any key!" on its bottom edge.
-constexpr int kLast = 0;
-
-const std::vector<Text> kTop25 = {
-    {4, 16, "Help Message!", 13, kYellowReverse},
-    {5, 17, "<カーソル移動>", 14, kYellow},
-    {6, 18, "カーソルキー＋ダイヤモンドキー", 30, kYellow},
-    {7, 17, "<ページ>", 8, kYellow},
-    {8, 18, "次ページ=ROLLUP,^C,SHIFT+カーソル", 33, kYellow},
-    {9, 18, "前ページ=ROLLDOWN,^R,SHIFT+カーソル", 35, kYellow},
-};
-const std::vector<Text> kNames25 = {
-    {10, 17, "<ファイル名窓・実行>", 20, kCyan},
-    {11, 18, "[ファイル名]+[RET]=実行", 23, kCyan},
-    {12, 18, "[ファイル名]+[GRAPH･RET]=実行+一時停止", 38, kCyan},
-    {13, 18, "[ファイル名]+[SHIFT･RET]=引き数入力+実行", 40, kCyan},
-    {14, 18, "[ファイル名]+[CNTRL･RET]=実行+終了", 34, kCyan},
-};
-const std::vector<Text> kComments25 = {
-    {10, 17, "<コメント窓>", 12, kCyan},
-    {11, 18, "[コメント]+[RET or V ]=閲覧", 27, kCyan},
-    {12, 18, "[コメント]+[SHIFT･RET or E ]=編集", 33, kCyan},
-};
-const std::vector<Text> kBottom25 = {
-    {15, 17, "<ソート>", 8, kYellow},
-    {16, 18, "[F01]or[G]=ディレクトリ再読み込み", 33, kYellow},
-    {17, 18, "[F02]or[F]=ファイル名ソート", 27, kYellow},
-    {18, 18, "[F03]or[C]=コメントソート", 25, kYellow},
-    {19, 17, "<デリートバッチ>=[F04]or[D]", 27, kYellow},
-    {20, 17, "<リネームバッチ>=[F05]or[R]", 27, kYellow},
-    {21, 17, "<新規バッチ>=[F06]or[N]", 23, kYellow},
-    {22, 17, "<終了>=[ESC],[Q]", 16, kYellow},
-    {kLast, 17, "Hit any key!", 12, kYellowReverse},
-};
-
-// Under 25 lines: headings at 17 with their items beside them at 38, the
-// last two entries on one row.
-const std::vector<Text> kTopCompact = {
-    {4, 16, "Help Message!", 13, kYellowReverse},
-    {5, 17, "<カーソル移動>", 14, kYellow},
-    {5, 38, "カーソルキー＋ダイヤモンドキー", 30, kYellow},
-    {6, 17, "<ページ>", 8, kYellow},
-    {6, 38, "次ページ=ROLLUP,^C,SHIFT+カーソル", 33, kYellow},
-    {7, 38, "前ページ=ROLLDOWN,^R,SHIFT+カーソル", 35, kYellow},
-};
-const std::vector<Text> kNamesCompact = {
-    {8, 17, "<ファイル名窓・実行>", 20, kCyan},
-    {8, 38, "[ファイル名]+[RET]=実行", 23, kCyan},
-    {9, 38, "[ファイル名]+[GRAPH･RET]=実行+一時停止", 38, kCyan},
-    {10, 38, "[ファイル名]+[SHIFT･RET]=引き数入力+実行", 40, kCyan},
-    {11, 38, "[ファイル名]+[CNTRL･RET]=実行+終了", 34, kCyan},
-};
-const std::vector<Text> kCommentsCompact = {
-    {8, 17, "<コメント窓>", 12, kCyan},
-    {8, 38, "[コメント]+[RET or V ]=閲覧", 27, kCyan},
-    {9, 38, "[コメント]+[SHIFT･RET or E ]=編集", 33, kCyan},
-};
-const std::vector<Text> kBottomCompact = {
-    {12, 17, "<ソート>", 8, kYellow},
-    {12, 38, "[F01]or[G]=ディレクトリ再読み込み", 33, kYellow},
-    {13, 38, "[F02]or[F]=ファイル名ソート", 27, kYellow},
-    {14, 38, "[F03]or[C]=コメントソート", 25, kYellow},
-    {15, 17, "<デリートバッチ>=[F04]or[D]", 27, kYellow},
-    {16, 17, "<リネームバッチ>=[F05]or[R]", 27, kYellow},
-    {17, 17, "<新規バッチ>=[F06]or[N]", 23, kYellow},
-    {17, 42, "<終了>=[ESC],[Q]", 16, kYellow},
-    {kLast, 17, "Hit any key!", 12, kYellowReverse},
-};
-
-std::vector<Text> layout(int lines, std::int16_t window) {
-  const bool full = lines >= 25;
-  std::vector<Text> all = full ? kTop25 : kTopCompact;
-  const auto& middle = window == kNames ? (full ? kNames25 : kNamesCompact)
-                                        : (full ? kComments25 : kCommentsCompact);
-  all.insert(all.end(), middle.begin(), middle.end());
-  const auto& bottom = full ? kBottom25 : kBottomCompact;
-  all.insert(all.end(), bottom.begin(), bottom.end());
-  return all;
+// The help box as a golden file holds it: for each row from 4 to the last
+// list row, its 64 cells from column 16 as text between bars (so that no
+// editor drops the trailing blanks), then their attributes.
+// KUMO_UPDATE_GOLDEN=1 writes the files from what the test sees instead:
+//   KUMO_UPDATE_GOLDEN=1 build/bin/kumo_tests --gtest_filter='HelpScreen.*'
+// and `git diff src/input/help_screen_golden/` shows what changed.
+std::filesystem::path golden_path(int lines, core::ListWindow window) {
+  return std::filesystem::path(KUMO_SOURCE_DIR) / "src/input/help_screen_golden" /
+         (std::to_string(lines) + (window == kNames ? "_names" : "_comments") + ".txt");
 }
 
-// The box from column 16 to 79, rows 4 to the last list row: one glyph and
-// one attribute per cell, the texts laid over the frame.
-struct Box {
-  std::vector<std::vector<std::string>> glyphs;
-  std::vector<std::vector<std::uint8_t>> attributes;
-
-  Box(int last_row, const std::vector<Text>& texts) {
-    for (int row = 4; row <= last_row; ++row) {
-      const bool edge = row == 4 || row == last_row;
-      std::vector<std::string> g(64, edge ? "─" : " ");
-      std::vector<std::uint8_t> a(64, edge ? kEdge : kCyan);
-      if (edge) {
-        g.front() = row == 4 ? "┌" : "└";
-        g.back() = row == 4 ? "┐" : "┘";
-      } else {
-        a.front() = kSide;
-        a.back() = kSide;
-      }
-      glyphs.push_back(g);
-      attributes.push_back(a);
-    }
-    for (const Text& t : texts) {
-      const int row = (t.row == kLast ? last_row : t.row) - 4;
-      const int first = t.column - 16;
-      // The whole text stands in its first cell; the dump skips nothing else.
-      for (int i = 0; i < t.cells; ++i) {
-        glyphs.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(first + i)) =
-            i == 0 ? t.utf8 : "";
-        attributes.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(first + i)) =
-            t.attribute;
-      }
-    }
+void expect_golden(const std::string& shown, const std::filesystem::path& path) {
+  if (std::getenv("KUMO_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(path, std::ios::binary) << shown;
+    return;
   }
-  std::string text(int row) const {
-    std::string out;
-    for (const auto& g : glyphs.at(static_cast<std::size_t>(row - 4))) out += g;
-    return out;
-  }
-  std::string hex(int row) const {
-    std::string out;
-    static const char* const kDigits = "0123456789ABCDEF";
-    for (const std::uint8_t a : attributes.at(static_cast<std::size_t>(row - 4))) {
-      if (!out.empty()) out += ' ';
-      out += kDigits[a >> 4];
-      out += kDigits[a & 15];
-    }
-    return out;
-  }
-};
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden file " << path;
+  std::ostringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(shown, want.str()) << "against " << path;
+}
 
 sim::SimScreenConfig screen_of(int lines) {
   sim::SimScreenConfig config;
@@ -178,7 +62,7 @@ sim::SimScreenConfig screen_of(int lines) {
 // A selector that has taken the console over, with a list screen of cells
 // that differ from each other and from anything the help writes.
 struct Desk {
-  explicit Desk(int lines, std::int16_t window = kNames) : sim(screen_of(lines)) {
+  explicit Desk(int lines, core::ListWindow window = kNames) : sim(screen_of(lines)) {
     core::console_setup(sel);
     rows = sel.geometry.screen_lines;
     sel.state.window = window;
@@ -212,6 +96,16 @@ struct Desk {
     }
     return out;
   }
+  // The box's rows as a golden file holds them.
+  std::string box_dump() const {
+    std::string out;
+    for (int row = 4; row <= last_row(); ++row) {
+      out += (row < 10 ? "0" : "") + std::to_string(row) + " |" + box_text(row) + "|\n";
+      out += (row < 10 ? "0" : "") + std::to_string(row) + " " + sim::attr_hex(sim, row, 16, 79) +
+             "\n";
+    }
+    return out;
+  }
   std::string box_text(int row) const {
     const auto& chars = sim.shown_chars();
     const auto first = static_cast<std::size_t>((row - 1) * 80 + 15);
@@ -237,18 +131,15 @@ void expect_outside_unchanged(const Desk& d, const std::vector<std::uint16_t>& b
 // run stops at the wait.
 TEST(HelpScreen, LayoutForEachScreenAndWindow) {
   for (const int lines : {20, 22, 25, 30}) {
-    for (const std::int16_t window : {kNames, kComments}) {
-      SCOPED_TRACE(std::to_string(lines) + " lines, window " + std::to_string(window));
+    for (const core::ListWindow window : {kNames, kComments}) {
+      SCOPED_TRACE(std::to_string(lines) + " lines, window " +
+                   std::to_string(static_cast<int>(window)));
       Desk d(lines, window);
       ASSERT_EQ(d.lines(), lines);
       const auto before = d.cells();
       ASSERT_TRUE(d.show().keys_exhausted);
 
-      const Box want(d.last_row(), layout(lines, window));
-      for (int row = 4; row <= d.last_row(); ++row) {
-        EXPECT_EQ(d.box_text(row), want.text(row)) << "row " << row;
-        EXPECT_EQ(sim::attr_hex(d.sim, row, 16, 79), want.hex(row)) << "row " << row;
-      }
+      expect_golden(d.box_dump(), golden_path(lines, window));
       expect_outside_unchanged(d, before);
       EXPECT_TRUE(d.sim.sounds.empty());
     }
@@ -265,15 +156,7 @@ TEST(HelpScreen, ShorterScreensDropLinesBelowTheBox) {
     d.sel.geometry = core::geometry_for(static_cast<std::int16_t>(lines));
     const auto before = d.cells();
     ASSERT_TRUE(d.show().keys_exhausted);
-    std::vector<Text> kept;
-    for (const Text& t : layout(lines, kNames)) {
-      if (t.row < d.last_row()) kept.push_back(t);
-    }
-    const Box want(d.last_row(), kept);
-    for (int row = 4; row <= d.last_row(); ++row) {
-      EXPECT_EQ(d.box_text(row), want.text(row)) << "row " << row;
-      EXPECT_EQ(sim::attr_hex(d.sim, row, 16, 79), want.hex(row)) << "row " << row;
-    }
+    expect_golden(d.box_dump(), golden_path(lines, kNames));
     expect_outside_unchanged(d, before);
   }
 }
@@ -303,10 +186,10 @@ TEST(HelpScreen, BoxSpansRow4ToTheLastListRow) {
 TEST(HelpScreen, AnyKeyPutsTheListBack) {
   const std::uint16_t keys[] = {0x1C0D, 0x3F00, 0x001B, 0x1D41, 0x6B00};
   for (const int lines : {20, 25, 30}) {
-    for (const std::int16_t window : {kNames, kComments}) {
+    for (const core::ListWindow window : {kNames, kComments}) {
       for (const std::uint16_t key : keys) {
-        SCOPED_TRACE(std::to_string(lines) + " lines, window " + std::to_string(window) + ", key " +
-                     std::to_string(key));
+        SCOPED_TRACE(std::to_string(lines) + " lines, window " +
+                     std::to_string(static_cast<int>(window)) + ", key " + std::to_string(key));
         Desk d(lines, window);
         d.sel.state.cursor_row = 9;
         const core::SelectorState state = d.sel.state;
@@ -336,8 +219,7 @@ TEST(HelpScreen, NoMemoryForTheSaveLeavesTheBox) {
   const auto end = d.show();
   EXPECT_FALSE(end.ended || end.keys_exhausted);
   EXPECT_EQ(d.sim.keys_left(), 0u);
-  const Box want(23, layout(25, kNames));
-  for (int row = 4; row <= 23; ++row) EXPECT_EQ(d.box_text(row), want.text(row)) << row;
+  expect_golden(d.box_dump(), golden_path(25, kNames));
   expect_outside_unchanged(d, before);
 }
 

@@ -125,7 +125,7 @@ std::int16_t shifted(std::int16_t row, int by) {
 }
 
 bool in_file_name_window(const SelectorState& state) {
-  return state.window == core::kFileNameWindow;
+  return state.window == core::ListWindow::file_name;
 }
 
 void paint_bar(core::Selector& sel, std::int16_t row, bool on) {
@@ -155,7 +155,7 @@ bool choose_for_entry(SelectorState& state, core::CommandCode command) {
 bool act_on_entry(SelectorState& state, std::int16_t options) {
   state.action_window = state.window;
   state.options = options;
-  return choose_for_entry(state, core::kActOnSelection);
+  return choose_for_entry(state, core::CommandCode::act_on_selection);
 }
 
 // Acts on one key; true when it chose a command for the main loop.
@@ -165,7 +165,7 @@ bool act(core::Selector& sel, Key key, std::uint16_t shift) {
   const bool with_shift = (shift & core::kOptionShift) != 0;
   switch (key) {
     case Key::up:
-      if (with_shift) return choose(state, core::kPreviousPage);
+      if (with_shift) return choose(state, core::CommandCode::previous_page);
       if (state.cursor_row <= kFirstListRow) {
         console::beep(con);
       } else {
@@ -176,7 +176,7 @@ bool act(core::Selector& sel, Key key, std::uint16_t shift) {
       }
       return false;
     case Key::down:
-      if (with_shift) return choose(state, core::kNextPage);
+      if (with_shift) return choose(state, core::CommandCode::next_page);
       // On the last page the cursor may stand one row past the last entry,
       // on the end marker, but no further.
       if (state.page == state.last_page && state.cursor_row > state.last_page_rows + 3) {
@@ -191,33 +191,33 @@ bool act(core::Selector& sel, Key key, std::uint16_t shift) {
       }
       return false;
     case Key::right:
-      if (with_shift) return choose(state, core::kNextPage);
+      if (with_shift) return choose(state, core::CommandCode::next_page);
       if (!in_file_name_window(state)) {
         console::beep(con);
       } else {
         draw_highlight(sel, false);
-        state.window = core::kCommentWindow;
+        state.window = core::ListWindow::comment;
         draw_highlight(sel, true);
         console::click(con);
       }
       return false;
     case Key::left:
-      if (with_shift) return choose(state, core::kPreviousPage);
+      if (with_shift) return choose(state, core::CommandCode::previous_page);
       if (in_file_name_window(state)) {
         console::beep(con);
       } else {
         draw_highlight(sel, false);
-        state.window = core::kFileNameWindow;
+        state.window = core::ListWindow::file_name;
         draw_highlight(sel, true);
         console::click(con);
       }
       return false;
     case Key::roll_up:
       draw_highlight(sel, false);
-      return choose(state, core::kPreviousPage);
+      return choose(state, core::CommandCode::previous_page);
     case Key::roll_down:
       draw_highlight(sel, false);
-      return choose(state, core::kNextPage);
+      return choose(state, core::CommandCode::next_page);
     case Key::act:
       // The whole byte travels: the actions test SHIFT, GRPH and CTRL, and
       // CAPS or kana change nothing.
@@ -227,31 +227,31 @@ bool act(core::Selector& sel, Key key, std::uint16_t shift) {
       if (in_file_name_window(state)) return false;
       return act_on_entry(state, key == Key::edit ? 1 : 0);
     case Key::sort_by_name:
-      state.sort_mode = core::kByName;
-      return choose(state, core::kSort);
+      state.sort_mode = core::SortMode::by_name;
+      return choose(state, core::CommandCode::sort);
     case Key::sort_by_comment:
-      state.sort_mode = core::kByComment;
-      return choose(state, core::kSort);
+      state.sort_mode = core::SortMode::by_comment;
+      return choose(state, core::CommandCode::sort);
     case Key::rescan:
-      state.sort_mode = core::kDirectoryOrder;
-      return choose(state, core::kRescan);
+      state.sort_mode = core::SortMode::directory_order;
+      return choose(state, core::CommandCode::rescan);
     case Key::erase:
-      return choose_for_entry(state, core::kDelete);
+      return choose_for_entry(state, core::CommandCode::delete_batch);
     case Key::rename:
-      return choose_for_entry(state, core::kRename);
+      return choose_for_entry(state, core::CommandCode::rename_batch);
     case Key::create:
       // The new-file path turns the row into an index once the name is known.
-      return choose(state, core::kNewBatch);
+      return choose(state, core::CommandCode::new_batch);
     case Key::check:
-      return choose_for_entry(state, core::kCheckErrorlevels);
+      return choose_for_entry(state, core::CommandCode::check_errorlevels);
     case Key::shell:
-      return choose(state, core::kShell);
+      return choose(state, core::CommandCode::shell);
     case Key::vz:
-      return choose(state, core::kVz);
+      return choose(state, core::CommandCode::vz);
     case Key::quit:
-      if (with_shift) return choose(state, core::kVzConsole);
+      if (with_shift) return choose(state, core::CommandCode::vz_console);
       draw_highlight(sel, false);
-      return choose(state, core::kQuit);
+      return choose(state, core::CommandCode::quit);
     case Key::help:
       show_help(sel);
       return false;

@@ -12,6 +12,7 @@
 #include "console/text_screen.h"
 #include "core/console_setup.h"
 #include "core/selector.h"
+#include "core/untouched_test_support.h"
 #include "platform/sim/sim_machine.h"
 
 namespace kumo::input {
@@ -19,10 +20,11 @@ namespace {
 
 constexpr std::uint16_t kBeep = 0xA000;
 constexpr std::uint16_t kClick = 0x1500;
-constexpr std::int16_t kNames = core::kFileNameWindow;
-constexpr std::int16_t kComments = core::kCommentWindow;
-// Written into the fields a key must not touch.
-constexpr std::int16_t kUntouched = -1;
+constexpr core::ListWindow kNames = core::ListWindow::file_name;
+constexpr core::ListWindow kComments = core::ListWindow::comment;
+using core::test_support::kUntouched;
+using C = core::CommandCode;
+using S = core::SortMode;
 
 constexpr std::uint16_t kUp = 0x3A00;
 constexpr std::uint16_t kDown = 0x3D00;
@@ -38,7 +40,7 @@ std::string hex_run(const char* byte, int count) {
 }
 
 // The attributes of a list row, with or without the bar of one window.
-std::string list_row(std::int16_t bar_window) {
+std::string list_row(core::ListWindow bar_window) {
   const std::string names = bar_window == kNames ? hex_run("A5", 12) : hex_run("E1", 12);
   const std::string comments = bar_window == kComments ? hex_run("E5", 64) : hex_run("E1", 64);
   return "E1 " + names + " E1 E1 " + comments + " E1";
@@ -86,7 +88,7 @@ struct Desk {
   }
 
   // The cursor where an earlier pass left it, its bar drawn.
-  void place(std::int16_t window, std::int16_t row, std::int16_t page) {
+  void place(core::ListWindow window, std::int16_t row, std::int16_t page) {
     draw_highlight(sel, false);
     state.window = window;
     state.cursor_row = row;
@@ -108,9 +110,10 @@ struct Desk {
   }
 
   // The bar on exactly one row of the list, in one window.
-  void expect_bar_only_at(std::int16_t window, std::int16_t row) {
+  void expect_bar_only_at(core::ListWindow window, std::int16_t row) {
     for (int r = 4; r <= sel.geometry.last_list_row; ++r) {
-      EXPECT_EQ(sim::attr_hex(sim, r), list_row(r == row ? window : 0)) << "row " << r;
+      EXPECT_EQ(sim::attr_hex(sim, r), list_row(r == row ? window : core::ListWindow::none))
+          << "row " << r;
     }
   }
 };
@@ -119,64 +122,67 @@ struct Chosen {
   const char* what;
   std::uint16_t code;
   std::uint8_t shift;
-  std::int16_t window;
-  std::int16_t command;
+  core::ListWindow window;
+  core::CommandCode command;
   std::int16_t cursor_row;  // from row 10
   std::int16_t options;
-  std::int16_t action_window;
-  std::int16_t sort_mode;
+  core::ListWindow action_window;
+  core::SortMode sort_mode;
   bool bar_stays;
 };
 
-constexpr std::int16_t U = kUntouched;
+constexpr core::test_support::Untouched U = kUntouched;
 const Chosen kChosen[] = {
-    {"SHIFT+UP", kUp, sim::kShift, kNames, 2, 10, U, U, U, true},
-    {"SHIFT+CTRL+E", 0x1205, sim::kShift | sim::kCtrl, kComments, 2, 10, U, U, U, true},
-    {"SHIFT+LEFT", kLeft, sim::kShift, kComments, 2, 10, U, U, U, true},
-    {"SHIFT+CTRL+S", 0x1E13, sim::kShift | sim::kCtrl, kNames, 2, 10, U, U, U, true},
-    {"SHIFT+DOWN", kDown, sim::kShift, kNames, 3, 10, U, U, U, true},
-    {"SHIFT+CTRL+X", 0x2A18, sim::kShift | sim::kCtrl, kComments, 3, 10, U, U, U, true},
-    {"SHIFT+RIGHT", kRight, sim::kShift, kNames, 3, 10, U, U, U, true},
-    {"SHIFT+CTRL+D", 0x1F04, sim::kShift | sim::kCtrl, kComments, 3, 10, U, U, U, true},
-    {"ROLL UP", 0x3600, 0, kNames, 2, 10, U, U, U, false},
-    {"CTRL+R", 0x1312, sim::kCtrl, kComments, 2, 10, U, U, U, false},
-    {"ROLL DOWN", 0x3700, 0, kComments, 3, 10, U, U, U, false},
-    {"SHIFT+ROLL DOWN", 0x3700, sim::kShift, kNames, 3, 10, U, U, U, false},
-    {"CTRL+C", 0x2B03, sim::kCtrl, kNames, 3, 10, U, U, U, false},
-    {"RETURN", kReturn, 0, kNames, 4, 6, 0, kNames, U, true},
-    {"SHIFT+RETURN", kReturn, sim::kShift, kNames, 4, 6, 0x01, kNames, U, true},
+    {"SHIFT+UP", kUp, sim::kShift, kNames, C::previous_page, 10, U, U, U, true},
+    {"SHIFT+CTRL+E", 0x1205, sim::kShift | sim::kCtrl, kComments, C::previous_page, 10, U, U, U,
+     true},
+    {"SHIFT+LEFT", kLeft, sim::kShift, kComments, C::previous_page, 10, U, U, U, true},
+    {"SHIFT+CTRL+S", 0x1E13, sim::kShift | sim::kCtrl, kNames, C::previous_page, 10, U, U, U, true},
+    {"SHIFT+DOWN", kDown, sim::kShift, kNames, C::next_page, 10, U, U, U, true},
+    {"SHIFT+CTRL+X", 0x2A18, sim::kShift | sim::kCtrl, kComments, C::next_page, 10, U, U, U, true},
+    {"SHIFT+RIGHT", kRight, sim::kShift, kNames, C::next_page, 10, U, U, U, true},
+    {"SHIFT+CTRL+D", 0x1F04, sim::kShift | sim::kCtrl, kComments, C::next_page, 10, U, U, U, true},
+    {"ROLL UP", 0x3600, 0, kNames, C::previous_page, 10, U, U, U, false},
+    {"CTRL+R", 0x1312, sim::kCtrl, kComments, C::previous_page, 10, U, U, U, false},
+    {"ROLL DOWN", 0x3700, 0, kComments, C::next_page, 10, U, U, U, false},
+    {"SHIFT+ROLL DOWN", 0x3700, sim::kShift, kNames, C::next_page, 10, U, U, U, false},
+    {"CTRL+C", 0x2B03, sim::kCtrl, kNames, C::next_page, 10, U, U, U, false},
+    {"RETURN", kReturn, 0, kNames, C::act_on_selection, 6, 0, kNames, U, true},
+    {"SHIFT+RETURN", kReturn, sim::kShift, kNames, C::act_on_selection, 6, 0x01, kNames, U, true},
     {"GRPH+CTRL+RETURN, CAPS and kana locked", kReturn,
-     sim::kGrph | sim::kCtrl | sim::kCaps | sim::kKana, kNames, 4, 6, 0x1E, kNames, U, true},
-    {"RETURN in the comment window", kReturn, 0, kComments, 4, 6, 0, kComments, U, true},
-    {"CTRL+M", 0x2F0D, sim::kCtrl, kComments, 4, 6, 0x10, kComments, U, true},
-    {"E", 0x1245, sim::kShift, kComments, 4, 6, 1, kComments, U, true},
-    {"e", 0x1265, 0, kComments, 4, 6, 1, kComments, U, true},
-    {"V", 0x2C56, sim::kShift, kComments, 4, 6, 0, kComments, U, true},
-    {"v", 0x2C76, 0, kComments, 4, 6, 0, kComments, U, true},
-    {"F", 0x2046, sim::kShift, kNames, 8, 10, U, U, 2, true},
-    {"f", 0x2066, 0, kComments, 8, 10, U, U, 2, true},
-    {"f·2", 0x6300, 0, kNames, 8, 10, U, U, 2, true},
-    {"C", 0x2B43, sim::kCaps, kNames, 8, 10, U, U, 3, true},
-    {"c", 0x2B63, 0, kComments, 8, 10, U, U, 3, true},
-    {"f·3", 0x6400, 0, kNames, 8, 10, U, U, 3, true},
-    {"G", 0x2147, sim::kShift, kNames, 9, 10, U, U, 0, true},
-    {"g", 0x2167, 0, kComments, 9, 10, U, U, 0, true},
-    {"f·1", 0x6200, 0, kNames, 9, 10, U, U, 0, true},
-    {"D", 0x1F44, sim::kShift, kNames, 12, 6, U, U, U, true},
-    {"d", 0x1F64, 0, kComments, 12, 6, U, U, U, true},
-    {"f·4", 0x6500, 0, kNames, 12, 6, U, U, U, true},
-    {"R", 0x1352, sim::kShift, kComments, 13, 6, U, U, U, true},
-    {"r", 0x1372, 0, kNames, 13, 6, U, U, U, true},
-    {"f·5", 0x6600, 0, kNames, 13, 6, U, U, U, true},
-    {"N", 0x2E4E, sim::kShift, kNames, 11, 10, U, U, U, true},
-    {"n", 0x2E6E, 0, kComments, 11, 10, U, U, U, true},
-    {"f·6", 0x6700, 0, kNames, 11, 10, U, U, U, true},
-    {"K", 0x244B, sim::kShift, kNames, 10, 6, U, U, U, true},
-    {"k", 0x246B, 0, kComments, 10, 6, U, U, U, true},
-    {"ESC", 0x001B, 0, kNames, 1, 10, U, U, U, false},
-    {"Q with CAPS locked", 0x1051, sim::kCaps, kComments, 1, 10, U, U, U, false},
-    {"q", 0x1071, 0, kNames, 1, 10, U, U, U, false},
-    {"CTRL+q", 0x1071, sim::kCtrl, kComments, 1, 10, U, U, U, false},
+     sim::kGrph | sim::kCtrl | sim::kCaps | sim::kKana, kNames, C::act_on_selection, 6, 0x1E,
+     kNames, U, true},
+    {"RETURN in the comment window", kReturn, 0, kComments, C::act_on_selection, 6, 0, kComments, U,
+     true},
+    {"CTRL+M", 0x2F0D, sim::kCtrl, kComments, C::act_on_selection, 6, 0x10, kComments, U, true},
+    {"E", 0x1245, sim::kShift, kComments, C::act_on_selection, 6, 1, kComments, U, true},
+    {"e", 0x1265, 0, kComments, C::act_on_selection, 6, 1, kComments, U, true},
+    {"V", 0x2C56, sim::kShift, kComments, C::act_on_selection, 6, 0, kComments, U, true},
+    {"v", 0x2C76, 0, kComments, C::act_on_selection, 6, 0, kComments, U, true},
+    {"F", 0x2046, sim::kShift, kNames, C::sort, 10, U, U, S::by_name, true},
+    {"f", 0x2066, 0, kComments, C::sort, 10, U, U, S::by_name, true},
+    {"f·2", 0x6300, 0, kNames, C::sort, 10, U, U, S::by_name, true},
+    {"C", 0x2B43, sim::kCaps, kNames, C::sort, 10, U, U, S::by_comment, true},
+    {"c", 0x2B63, 0, kComments, C::sort, 10, U, U, S::by_comment, true},
+    {"f·3", 0x6400, 0, kNames, C::sort, 10, U, U, S::by_comment, true},
+    {"G", 0x2147, sim::kShift, kNames, C::rescan, 10, U, U, S::directory_order, true},
+    {"g", 0x2167, 0, kComments, C::rescan, 10, U, U, S::directory_order, true},
+    {"f·1", 0x6200, 0, kNames, C::rescan, 10, U, U, S::directory_order, true},
+    {"D", 0x1F44, sim::kShift, kNames, C::delete_batch, 6, U, U, U, true},
+    {"d", 0x1F64, 0, kComments, C::delete_batch, 6, U, U, U, true},
+    {"f·4", 0x6500, 0, kNames, C::delete_batch, 6, U, U, U, true},
+    {"R", 0x1352, sim::kShift, kComments, C::rename_batch, 6, U, U, U, true},
+    {"r", 0x1372, 0, kNames, C::rename_batch, 6, U, U, U, true},
+    {"f·5", 0x6600, 0, kNames, C::rename_batch, 6, U, U, U, true},
+    {"N", 0x2E4E, sim::kShift, kNames, C::new_batch, 10, U, U, U, true},
+    {"n", 0x2E6E, 0, kComments, C::new_batch, 10, U, U, U, true},
+    {"f·6", 0x6700, 0, kNames, C::new_batch, 10, U, U, U, true},
+    {"K", 0x244B, sim::kShift, kNames, C::check_errorlevels, 6, U, U, U, true},
+    {"k", 0x246B, 0, kComments, C::check_errorlevels, 6, U, U, U, true},
+    {"ESC", 0x001B, 0, kNames, C::quit, 10, U, U, U, false},
+    {"Q with CAPS locked", 0x1051, sim::kCaps, kComments, C::quit, 10, U, U, U, false},
+    {"q", 0x1071, 0, kNames, C::quit, 10, U, U, U, false},
+    {"CTRL+q", 0x1071, sim::kCtrl, kComments, C::quit, 10, U, U, U, false},
 };
 
 // Each key returns at once with what its command needs; the key after it
@@ -198,7 +204,7 @@ TEST(KeyMap, KeysThatChooseACommand) {
     EXPECT_EQ(d.state.window, before.window);
     EXPECT_EQ(d.state.page, before.page);
     EXPECT_TRUE(d.sim.sounds.empty());
-    EXPECT_EQ(sim::attr_hex(d.sim, 10), list_row(c.bar_stays ? c.window : 0));
+    EXPECT_EQ(sim::attr_hex(d.sim, 10), list_row(c.bar_stays ? c.window : core::ListWindow::none));
   }
 }
 
@@ -206,20 +212,20 @@ struct Leaving {
   const char* what;
   std::uint16_t code;
   std::uint8_t shift;
-  std::int16_t command;
+  core::CommandCode command;
 };
 
 const Leaving kLeaving[] = {
-    {"H", 0x2248, sim::kShift, 7},
-    {"h", 0x2268, 0, 7},
-    {"f·10", 0x6B00, 0, 7},
-    {"SHIFT+f·10", 0x6B00, sim::kShift, 7},
-    {"Z", 0x295A, sim::kShift, 14},
-    {"z", 0x297A, 0, 14},
-    {"SHIFT+ESC", 0x001B, sim::kShift, 6},
-    {"SHIFT+Q", 0x1051, sim::kShift, 6},
-    {"SHIFT+CAPS+Q", 0x1051, sim::kShift | sim::kCaps, 6},
-    {"SHIFT+q", 0x1071, sim::kShift, 6},
+    {"H", 0x2248, sim::kShift, C::shell},
+    {"h", 0x2268, 0, C::shell},
+    {"f·10", 0x6B00, 0, C::shell},
+    {"SHIFT+f·10", 0x6B00, sim::kShift, C::shell},
+    {"Z", 0x295A, sim::kShift, C::vz},
+    {"z", 0x297A, 0, C::vz},
+    {"SHIFT+ESC", 0x001B, sim::kShift, C::vz_console},
+    {"SHIFT+Q", 0x1051, sim::kShift, C::vz_console},
+    {"SHIFT+CAPS+Q", 0x1051, sim::kShift | sim::kCaps, C::vz_console},
+    {"SHIFT+q", 0x1071, sim::kShift, C::vz_console},
 };
 
 // The selector goes away for a shell or vz and never comes back to the loop;
@@ -241,12 +247,12 @@ struct Walk {
   const char* what;
   int entries;
   std::int16_t page;
-  std::int16_t window;
+  core::ListWindow window;
   std::int16_t row;
   std::uint16_t code;
   std::uint8_t shift;
   int presses;
-  std::int16_t to_window;
+  core::ListWindow to_window;
   std::int16_t to_row;
   std::vector<std::uint16_t> sounds;
 };
@@ -385,8 +391,8 @@ TEST(KeyMap, ClockOnEveryPass) {
 
 // The help box is in the variant of the cursor's window and waits for its key.
 TEST(KeyMap, HelpShowsTheVariantOfTheWindow) {
-  for (const std::int16_t window : {kNames, kComments}) {
-    SCOPED_TRACE(window);
+  for (const core::ListWindow window : {kNames, kComments}) {
+    SCOPED_TRACE(static_cast<int>(window));
     Desk d;
     d.place(window, 12, 0);
     const auto end = d.press({sim::key(kHelp)});
@@ -412,7 +418,7 @@ TEST(KeyMap, KeyThatClosesTheHelpIsDiscarded) {
     for (int row = 1; row <= 25; ++row) texts.push_back(sim::text_row(d.sim, row));
     const auto end = d.press({sim::key(kHelp), sim::key(code), sim::key(kReturn)});
     ASSERT_FALSE(end.ended || end.keys_exhausted);
-    EXPECT_EQ(d.state.command, core::kActOnSelection);
+    EXPECT_EQ(d.state.command, core::CommandCode::act_on_selection);
     EXPECT_EQ(d.state.cursor_row, 3);
     EXPECT_TRUE(d.sim.sounds.empty());
     EXPECT_EQ(d.sel.console.region.block, 0);
@@ -482,7 +488,7 @@ TEST(KeyMap, KeysAfterTheCommandsScreenActAsEver) {
                             sim::key(kReturn, sim::kGrph)});
   ASSERT_FALSE(end.ended || end.keys_exhausted);
   EXPECT_EQ(d.sim.host_screen_views.size(), 1u);
-  EXPECT_EQ(d.state.command, core::kActOnSelection);
+  EXPECT_EQ(d.state.command, core::CommandCode::act_on_selection);
   EXPECT_EQ(d.state.cursor_row, 3);
   EXPECT_EQ(d.state.options, sim::kGrph);
   EXPECT_EQ(d.sim.sounds, (std::vector<std::uint16_t>{kClick}));

@@ -65,9 +65,9 @@ PointerTarget target_at(const core::ScreenGeometry& geometry, std::uint16_t colu
   }
   if (row < core::kFirstListRow || row > geometry.last_list_row) return target;
   if (column >= kNameFirstColumn && column <= kNameLastColumn) {
-    target.window = core::kFileNameWindow;
+    target.window = core::ListWindow::file_name;
   } else if (column >= kCommentFirstColumn && column <= kCommentLastColumn) {
-    target.window = core::kCommentWindow;
+    target.window = core::ListWindow::comment;
   } else {
     return target;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/selector_state.h"
 #include "platform/pointer.h"
 
 namespace kumo::core {
@@ -35,9 +36,9 @@ bool is_double_click(const LastClick& before, const platform::PointerEvent& pres
 struct PointerTarget {
   enum class Kind : std::uint8_t { nothing, list_row, guide_key };
   Kind kind = Kind::nothing;
-  std::int16_t window = 0;  // list_row: kFileNameWindow or kCommentWindow
-  std::int16_t row = 0;     // list_row: the screen row
-  std::uint16_t code = 0;   // guide_key: the f·key's KeyCode
+  core::ListWindow window = core::ListWindow::none;  // list_row
+  std::int16_t row = 0;                              // list_row: the screen row
+  std::uint16_t code = 0;                            // guide_key: the f·key's KeyCode
 };
 PointerTarget target_at(const core::ScreenGeometry& geometry, std::uint16_t column,
                         std::uint16_t row);

@@ -9,6 +9,7 @@
 
 #include "core/console_setup.h"
 #include "core/selector.h"
+#include "core/untouched_test_support.h"
 #include "input/key_map.h"
 #include "platform/key_codes.h"
 #include "platform/sim/sim_machine.h"
@@ -21,9 +22,9 @@ using Kind = PointerTarget::Kind;
 
 constexpr std::uint16_t kBeep = 0xA000;
 constexpr std::uint16_t kClick = 0x1500;
-constexpr std::int16_t kNames = core::kFileNameWindow;
-constexpr std::int16_t kComments = core::kCommentWindow;
-constexpr std::int16_t kUntouched = -1;
+constexpr core::ListWindow kNames = core::ListWindow::file_name;
+constexpr core::ListWindow kComments = core::ListWindow::comment;
+using core::test_support::kUntouched;
 
 PointerEvent press_at(std::uint16_t column, std::uint16_t row, std::int64_t time_ms) {
   return {.action = PointerEvent::Action::press,
@@ -82,16 +83,16 @@ TEST(PointerMap, CellsOfTheListScreen) {
       {20, 1, {}},   // the title
       // The guide: f·1 in columns 5-10, each label six cells, one between,
       // three more before f·6 (43-48), f·10 in 71-76.
-      {5, 25, {Kind::guide_key, 0, 0, platform::function_code(1)}},
-      {10, 25, {Kind::guide_key, 0, 0, platform::function_code(1)}},
+      {5, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(1)}},
+      {10, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(1)}},
       {11, 25, {}},
-      {12, 25, {Kind::guide_key, 0, 0, platform::function_code(2)}},
-      {38, 25, {Kind::guide_key, 0, 0, platform::function_code(5)}},
+      {12, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(2)}},
+      {38, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(5)}},
       {39, 25, {}},
       {42, 25, {}},
-      {43, 25, {Kind::guide_key, 0, 0, platform::function_code(6)}},
-      {57, 25, {Kind::guide_key, 0, 0, platform::function_code(8)}},
-      {76, 25, {Kind::guide_key, 0, 0, platform::function_code(10)}},
+      {43, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(6)}},
+      {57, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(8)}},
+      {76, 25, {Kind::guide_key, core::ListWindow::none, 0, platform::function_code(10)}},
       {77, 25, {}},
       {4, 25, {}},
   };
@@ -118,7 +119,7 @@ std::string hex_run(const char* byte, int count) {
 }
 
 // The attributes of a list row, with or without the bar of one window.
-std::string list_row(std::int16_t bar_window) {
+std::string list_row(core::ListWindow bar_window) {
   const std::string names = bar_window == kNames ? hex_run("A5", 12) : hex_run("E1", 12);
   const std::string comments = bar_window == kComments ? hex_run("E5", 64) : hex_run("E1", 64);
   return "E1 " + names + " E1 E1 " + comments + " E1";
@@ -143,7 +144,7 @@ struct Desk {
   core::Selector sel{sim.machine()};
   core::SelectorState& state = sel.state;
 
-  void place(std::int16_t window, std::int16_t row, std::int16_t page) {
+  void place(core::ListWindow window, std::int16_t row, std::int16_t page) {
     draw_highlight(sel, false);
     state.window = window;
     state.cursor_row = row;
@@ -155,9 +156,10 @@ struct Desk {
     for (const sim::SimKey& k : keys) sim.push_key(k);
     return sim::run(sim, [&](platform::Machine&) { read_command(sel); });
   }
-  void expect_bar_only_at(std::int16_t window, std::int16_t row) {
+  void expect_bar_only_at(core::ListWindow window, std::int16_t row) {
     for (int r = 4; r <= sel.geometry.last_list_row; ++r) {
-      EXPECT_EQ(sim::attr_hex(sim, r), list_row(r == row ? window : 0)) << "row " << r;
+      EXPECT_EQ(sim::attr_hex(sim, r), list_row(r == row ? window : core::ListWindow::none))
+          << "row " << r;
     }
   }
 };
@@ -176,7 +178,7 @@ TEST(PointerList, ClickMovesTheBar) {
     const char* what;
     std::int16_t page;
     std::vector<sim::SimKey> input;
-    std::int16_t to_window;
+    core::ListWindow to_window;
     std::int16_t to_row;
     std::vector<std::uint16_t> sounds;
   };
@@ -225,7 +227,7 @@ TEST(PointerList, DoubleClickActsAsReturn) {
   struct Case {
     const char* what;
     std::vector<sim::SimKey> input;
-    std::int16_t window;
+    core::ListWindow window;
     std::int16_t row_index;  // of the entry acted on, in the page
     std::int16_t options;
   };
@@ -257,7 +259,7 @@ TEST(PointerList, DoubleClickActsAsReturn) {
     const auto end = d.input({});
     ASSERT_FALSE(end.ended || end.keys_exhausted);
     EXPECT_EQ(d.sim.keys_left(), 1u);
-    EXPECT_EQ(d.state.command, core::kActOnSelection);
+    EXPECT_EQ(d.state.command, core::CommandCode::act_on_selection);
     EXPECT_EQ(d.state.window, c.window);
     EXPECT_EQ(d.state.action_window, c.window);
     EXPECT_EQ(d.state.cursor_row, c.row_index);
@@ -295,19 +297,21 @@ TEST(PointerList, WheelAndGuideAreKeys) {
   struct Case {
     const char* what;
     sim::SimKey input;
-    std::int16_t command;
-    std::int16_t sort_mode;
+    core::CommandCode command;
+    core::SortMode sort_mode;
   };
   const Case cases[] = {
-      {"wheel up", sim::wheel(true, 30, 12, 0), core::kPreviousPage, kUntouched},
-      {"wheel down", sim::wheel(false, 30, 12, 0), core::kNextPage, kUntouched},
-      {"wheel down over the title", sim::wheel(false, 30, 1, 0), core::kNextPage, kUntouched},
-      {"f·1 Getdir", sim::click(7, 25, 0), core::kRescan, core::kDirectoryOrder},
-      {"f·2 File", sim::click(12, 25, 0), core::kSort, core::kByName},
-      {"f·3 Cmnt", sim::click(24, 25, 0), core::kSort, core::kByComment},
-      {"f·4 Del", sim::click(26, 25, 0), core::kDelete, kUntouched},
-      {"f·5 Rename", sim::click(33, 25, 0), core::kRename, kUntouched},
-      {"f·6 New", sim::click(48, 25, 0), core::kNewBatch, kUntouched},
+      {"wheel up", sim::wheel(true, 30, 12, 0), core::CommandCode::previous_page, kUntouched},
+      {"wheel down", sim::wheel(false, 30, 12, 0), core::CommandCode::next_page, kUntouched},
+      {"wheel down over the title", sim::wheel(false, 30, 1, 0), core::CommandCode::next_page,
+       kUntouched},
+      {"f·1 Getdir", sim::click(7, 25, 0), core::CommandCode::rescan,
+       core::SortMode::directory_order},
+      {"f·2 File", sim::click(12, 25, 0), core::CommandCode::sort, core::SortMode::by_name},
+      {"f·3 Cmnt", sim::click(24, 25, 0), core::CommandCode::sort, core::SortMode::by_comment},
+      {"f·4 Del", sim::click(26, 25, 0), core::CommandCode::delete_batch, kUntouched},
+      {"f·5 Rename", sim::click(33, 25, 0), core::CommandCode::rename_batch, kUntouched},
+      {"f·6 New", sim::click(48, 25, 0), core::CommandCode::new_batch, kUntouched},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,7 +329,7 @@ TEST(PointerList, WheelAndGuideAreKeys) {
   Desk shell;
   const auto left = shell.input({sim::click(71, 25, 0)});
   EXPECT_FALSE(left.ended || left.keys_exhausted);
-  EXPECT_EQ(shell.state.command, core::kShell);
+  EXPECT_EQ(shell.state.command, core::CommandCode::shell);
   Desk idle;
   const auto waited =
       idle.input({sim::click(50, 25, 0), sim::click(64, 25, 0), sim::click(11, 25, 0)});
@@ -342,7 +346,7 @@ TEST(PointerList, OtherReadersPassOverPointerEvents) {
                             sim::key(0x3D00), sim::key(platform::kReturn)});
   ASSERT_FALSE(end.ended || end.keys_exhausted);
   // DOWN closed the help and did nothing else; RETURN acts on row 10.
-  EXPECT_EQ(d.state.command, core::kActOnSelection);
+  EXPECT_EQ(d.state.command, core::CommandCode::act_on_selection);
   EXPECT_EQ(d.state.cursor_row, 6);
 }
 
