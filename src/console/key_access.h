@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/buzzer_length.h"
 #include "platform/pointer.h"
 
 namespace kumo::console {
 
 struct Console;
 
-inline constexpr std::uint16_t kBeepLoops = 0xA000;   // 40960
-inline constexpr std::uint16_t kClickLoops = 0x1500;  // 5376
+using platform::kBeepLoops;   // A000h
+using platform::kClickLoops;  // 1500h
 
 std::uint16_t wait_key(Console& con);                 // waits for the next KeyCode
 std::optional<std::uint16_t> poll_key(Console& con);  // the next KeyCode, if one waits
