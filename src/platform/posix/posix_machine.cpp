@@ -31,6 +31,7 @@
 #include "platform/posix/sound_channel.h"
 #include "platform/posix/terminal.h"
 #include "platform/screen_fit.h"
+#include "platform/short_names.h"
 #include "platform/text_planes.h"
 
 extern char** environ;
@@ -107,6 +108,23 @@ std::string dos_form(const std::filesystem::path& host, const DriveMap& drives) 
   return to_dos_text(out);
 }
 
+// The search the selector's scan makes first, to begin before the start-up:
+// the batch files of KUMO's directory, as its DOS form names them. Empty
+// when KUMO is unset (the scan searches the current directory), and where
+// the readers would leave no processor to the start-up, which then only
+// waits for them (slower on two processors).
+std::string early_scan_pattern(const std::string& kumo) {
+  if (kumo.empty() ||
+      HostDosFiles::usable_processors() <= HostDosFiles::read_ahead_threads_for_this_machine()) {
+    return {};
+  }
+  std::string pattern = to_dos_text(kumo);
+  std::size_t last = 0;
+  for (std::size_t at = 0; at < pattern.size(); at += sjis_char_length(pattern, at)) last = at;
+  if (pattern[last] != '\\') pattern += '\\';
+  return pattern + "*.bat";
+}
+
 }  // namespace
 
 PosixOptions options_from_environment() {
@@ -132,6 +150,10 @@ struct PosixMachine::Parts {
     colours = o.colours;
     for (std::size_t n = 0; n < vectors.size(); ++n) {
       vectors[n] = 0xF800'0000u + static_cast<std::uint32_t>(n);  // the system's own handlers
+    }
+    // Its files are read while the loader answers and the terminal is set up.
+    if (const auto pattern = early_scan_pattern(getenv_or("KUMO")); !pattern.empty()) {
+      files.search_early(pattern);
     }
     open_block();
     build_environment();
