@@ -16,6 +16,8 @@ namespace {
 
 // As the open of a found file: a FIFO cannot hold it.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// A reader closes what the taker handed back once in this many files.
+constexpr std::size_t kCloseEvery = 8;
 
 // Sleeps while the word holds `value` (or until a wake-up); returns at once
 // when it holds another.
@@ -102,9 +104,12 @@ void ReadAhead::close_later(int fd) {
 }
 
 void ReadAhead::close_handed_back() {
-  for (std::uint32_t at = handed_out_.load(); at < handed_in_.load(); at = handed_out_.load()) {
-    if (handed_out_.compare_exchange_weak(at, at + 1)) ::close(handed_back_[at].load());
+  // All handed back so far, taken with one exchange.
+  const std::uint32_t in = handed_in_.load();
+  std::uint32_t at = handed_out_.load();
+  while (at < in && !handed_out_.compare_exchange_weak(at, in)) {
   }
+  for (; at < in; ++at) ::close(handed_back_[at].load());
 }
 
 void ReadAhead::read_one(std::size_t i) {
@@ -150,8 +155,10 @@ void ReadAhead::work() {
   // At most window - 1: the taker, once it waits for a file, has taken all
   // before it, and the reader of that file must be awake by then.
   const std::uint32_t slack = (window_ - 1) / 2;
-  for (;;) {
-    close_handed_back();
+  for (std::size_t claimed = 0;; ++claimed) {
+    // Every few files: each look at the taker's words moves their cache
+    // line over from the taker's processor.
+    if (claimed % kCloseEvery == 0) close_handed_back();
     const std::size_t i = next_claim_.fetch_add(1);
     if (i >= names_.size() || stopping_.load()) break;
     // Held back by the window until the taker is half a window on, so that
