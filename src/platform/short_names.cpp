@@ -241,6 +241,27 @@ std::string dos_extension(std::string_view host_name, const std::optional<std::s
   return extension_of(without_leading_dots(sjis ? *sjis : ascii_form(host_name)));
 }
 
+std::optional<bool> ascii_name_has_extension(std::string_view host_name,
+                                             std::string_view extension) {
+  for (const char c : host_name) {
+    if (static_cast<std::uint8_t>(c) >= 0x80) return std::nullopt;
+  }
+  // As extension_of and alias_part take it, byte by byte.
+  const std::string_view rest = without_leading_dots(host_name);
+  const std::size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos) return extension.empty();
+  std::size_t n = 0;
+  for (const char raw : rest.substr(dot + 1)) {
+    const char c = ascii_upper(raw);
+    if (c == '.' || c == ' ') continue;
+    if (n == 3) break;
+    const char kept = valid_name_byte(static_cast<std::uint8_t>(c)) ? c : '_';
+    if (n >= extension.size() || extension[n] != kept) return false;
+    ++n;
+  }
+  return n == extension.size();
+}
+
 bool has_wildcards(std::string_view pattern) {
   for (std::size_t i = 0; i < pattern.size();) {
     const std::size_t len = sjis_char_length(pattern, i);

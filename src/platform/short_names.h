@@ -58,6 +58,11 @@ std::string alias_name(std::string_view host_name, const std::optional<std::stri
 // The extension the DOS name of a host name has, whether its 8.3 form or an
 // alias: "BAT" for "a.bat" and for "long name.bat", "" for "README".
 std::string dos_extension(std::string_view host_name, const std::optional<std::string>& sjis);
+// Whether a host name of ASCII alone (its own Shift_JIS form) has that DOS
+// extension, told without a copy, since a search for one extension asks it
+// of every name of a directory; nullopt for any other name.
+std::optional<bool> ascii_name_has_extension(std::string_view host_name,
+                                             std::string_view extension);
 
 bool has_wildcards(std::string_view pattern);
 

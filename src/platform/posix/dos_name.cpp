@@ -106,8 +106,8 @@ const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directo
     const std::string_view name(found->d_name);
     if (name == "." || name == "..") continue;
     if (extension) {
-      const auto sjis = code_page.from_utf8(name);
-      if (dos_extension(name, sjis) != *extension) continue;
+      const auto ascii = ascii_name_has_extension(name, *extension);
+      if (ascii ? !*ascii : dos_extension(name, code_page.from_utf8(name)) != *extension) continue;
     }
     DosEntry entry{.host_name = std::string(name)};
     if (found->d_type == DT_DIR) {

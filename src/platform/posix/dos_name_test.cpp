@@ -85,6 +85,25 @@ TEST(HostDosName, AliasName) {
   }
 }
 
+// The quick answer for a name of ASCII agrees with the extension of its DOS
+// name, whichever rule of the alias decides it; a name with other bytes
+// gets none.
+TEST(HostDosName, AnAsciiNameHasTheExtensionItsDosNameHas) {
+  const char* names[] = {"a.bat",   "A.BAT",   "a.BaT", "long name.bat", "a.bats",     "a.ba",
+                         "a.b.bat", "a.bat.c", ".bat",  "..bat",         "x.",         "README",
+                         "x.b t",   "x.b.a.t", "x.b+t", "x.ba t",        "x.+++",      "x. bat",
+                         "",        ".",       "..",    "x.bat ",        "o000001.txt"};
+  for (const char* name : names) {
+    for (const std::string_view extension : {"BAT", "", "B_T", "BA", "TXT", "___"}) {
+      const bool expected = dos_extension(name, std::string(name)) == extension;
+      EXPECT_EQ(ascii_name_has_extension(name, extension), std::optional<bool>(expected))
+          << '"' << name << "\" " << extension;
+    }
+  }
+  EXPECT_EQ(ascii_name_has_extension("\xe6\x97\xa5.bat", "BAT"), std::nullopt);
+  EXPECT_EQ(ascii_name_has_extension("a.\xe6\x97\xa5", "BAT"), std::nullopt);
+}
+
 TEST(HostDosName, MatchesPattern) {
   struct Case {
     const char* pattern;

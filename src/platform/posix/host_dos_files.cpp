@@ -146,13 +146,25 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
   return 0;
 }
 
+// What tells one state of a directory from another: its inode, modification
+// and change times.
+std::array<std::int64_t, 5> directory_version(const struct stat& st) {
+  return {static_cast<std::int64_t>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+          st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
-unsigned HostDosFiles::read_ahead_threads_for_this_machine() {
+unsigned HostDosFiles::usable_processors() {
   cpu_set_t usable;
   CPU_ZERO(&usable);
-  const int cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 2;
-  return static_cast<unsigned>(std::clamp(cpus - 1, 2, 4));
+  return ::sched_getaffinity(0, sizeof usable, &usable) == 0
+             ? static_cast<unsigned>(CPU_COUNT(&usable))
+             : 2;
+}
+
+unsigned HostDosFiles::read_ahead_threads_for_this_machine() {
+  return std::clamp(usable_processors(), 3u, 5u) - 1;
 }
 
 HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle,
@@ -390,6 +402,7 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   const int flags =
       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (how == Making::truncating ? O_TRUNC : O_EXCL);
   const int fd = ::open(host.c_str(), flags, how == Making::private_new ? 0600 : 0666);
+  early_.reset();
   if (!at.host_name || how == Making::private_new) paths_.names().forget(at.directory);
   if (fd < 0) return {.error = errno == EEXIST ? dos::kFileExists : from_errno(errno)};
   // The handle stays writable, as on DOS; only later opens are refused.
@@ -564,6 +577,7 @@ dos::Result<void> HostDosFiles::remove(std::string_view path) {
   if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) return {.error = dos::kAccessDenied};
   const int done = ::unlink(host.c_str());
   const int error = errno;
+  early_.reset();
   paths_.names().forget(at.directory);
   return {.error = done == 0 ? dos::kOk : from_errno(error)};
 }
@@ -583,6 +597,7 @@ dos::Result<void> HostDosFiles::rename(std::string_view from, std::string_view t
       rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
   paths_.names().forget(source.directory);
   paths_.names().forget(target.directory);
+  early_.reset();
   // A directory, or one above a searched one, may have moved.
   for (auto& [id, search] : searches_) search.opened.reset();
   if (error == 0) return {};
@@ -607,12 +622,10 @@ dos::FindData HostDosFiles::take(std::uint32_t search) {
   return data;
 }
 
-dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
-                                                    std::uint8_t attribute,
-                                                    dos::FindContext& context) {
-  searches_.erase(context.id);
+dos::Error HostDosFiles::make_search(std::string_view pattern, std::uint8_t attribute,
+                                     bool names_only, Search& search) {
   const Location at = paths_.locate(pattern);
-  if (at.error != dos::kOk) return {.error = at.error};
+  if (at.error != dos::kOk) return at.error;
   // A search is a snapshot of the directory as it is now: a listing kept
   // only while the directory shows no change since is that.
   const bool wild = has_wildcards(at.last);
@@ -622,18 +635,18 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   const std::vector<DosEntry>* entries =
       extension ? paths_.names().entries_with_extension(at.directory, *extension)
                 : paths_.names().entries(at.directory);
-  if (entries == nullptr) return {.error = dos::kPathNotFound};
-  Search search{
-      .id = 0,
-      .found = {},
-      .host_names = {},
-      .next = 0,
-      .directory = at.directory.string(),
-      .dos_directory = dos_key(pattern.substr(0, pattern.size() - at.last.size())),
-      .opened = Descriptor(::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-      .ahead = {}};
+  if (entries == nullptr) return dos::kPathNotFound;
+  search =
+      Search{.id = 0,
+             .found = {},
+             .host_names = {},
+             .next = 0,
+             .directory = at.directory.string(),
+             .dos_directory = dos_key(pattern.substr(0, pattern.size() - at.last.size())),
+             .opened = Descriptor(::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+             .ahead = {}};
   const int directory = search.opened.get();
-  if (directory < 0) return {.error = dos::kPathNotFound};
+  if (directory < 0) return dos::kPathNotFound;
   if (search.directory.ends_with('/')) search.directory.pop_back();
   struct statvfs fs {};
   const bool mount_read_only = ::fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
@@ -652,7 +665,7 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
     if (entry.directory && (attribute & dos::kDirectory) == 0) continue;
     if (entry.host_name.starts_with('.') && (attribute & dos::kHidden) == 0) continue;
     if (entry.other) continue;
-    if (context.names_only) {
+    if (names_only) {
       const std::uint8_t hidden = entry.host_name.starts_with('.') ? dos::kHidden : 0;
       search.host_names.push_back(entry.host_name);
       search.found.push_back({.name = entry.dos_name,
@@ -680,12 +693,74 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
          .stamp = last_stamp,
          .size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
   }
-  if (search.found.empty()) return {.error = dos::kNoMoreFiles};
+  if (search.found.empty()) return dos::kNoMoreFiles;
+  return dos::kOk;
+}
+
+void HostDosFiles::search_early(std::string_view pattern, std::uint8_t attribute) {
+  early_.reset();
+  // Only a directory that has stood unchanged for a while: one changed just
+  // before may change again within the same tick of its clock, which its
+  // times would not show. The clock first, as a listing takes it.
+  const auto now = std::chrono::system_clock::now();
+  const Location at = paths_.locate(pattern);
+  struct stat st {};
+  if (at.error != dos::kOk || ::stat(at.directory.c_str(), &st) != 0) return;
+  const auto changed = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+  if (changed + settle_ >= now) return;
+  EarlySearch early{.pattern = std::string(pattern),
+                    .attribute = attribute,
+                    .search = {},
+                    .version = directory_version(st)};
+  if (make_search(pattern, attribute, true, early.search) != dos::kOk) return;
+  // Its first reads go ahead at once; a scan that finds a kept catalogue
+  // later reads only what changed instead.
+  if (read_ahead_threads_ > 0 && early.search.found.size() >= kReadAheadFrom) {
+    early.search.ahead = std::make_unique<ReadAhead>(
+        early.search.opened.get(), early.search.host_names, kReadAheadBytes, read_ahead_threads_);
+  }
+  early_ = std::move(early);
+}
+
+bool HostDosFiles::take_early_search(std::string_view pattern, std::uint8_t attribute,
+                                     Search& search) {
+  if (!early_) return false;
+  EarlySearch early = std::move(*early_);
+  early_.reset();
+  if (early.pattern != pattern || early.attribute != attribute) return false;
+  // Still the directory the pattern names, unchanged since.
+  const Location at = paths_.locate(pattern);
+  if (at.error != dos::kOk) return false;
+  std::string directory = at.directory.string();
+  if (directory.ends_with('/')) directory.pop_back();
+  struct stat st {};
+  if (directory != early.search.directory || ::stat(at.directory.c_str(), &st) != 0) return false;
+  if (directory_version(st) != early.version) return false;
+  search = std::move(early.search);
+  return true;
+}
+
+dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
+                                                    std::uint8_t attribute,
+                                                    dos::FindContext& context) {
+  searches_.erase(context.id);
+  Search search;
+  if (!context.names_only || !take_early_search(pattern, attribute, search)) {
+    early_.reset();
+    if (const auto error = make_search(pattern, attribute, context.names_only, search);
+        error != dos::kOk) {
+      return {.error = error};
+    }
+  }
+
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
   if (++last_search_ == 0) ++last_search_;
   context.id = last_search_;
   search.id = last_search_;
-  if (context.names_only && (attribute & dos::kDirectory) == 0) begin_scan(search, directory);
+  if (context.names_only && (attribute & dos::kDirectory) == 0)
+    begin_scan(search, search.opened.get());
   searches_[context.id] = std::move(search);
   return {.value = take(context.id)};
 }
@@ -713,11 +788,14 @@ void HostDosFiles::begin_scan(Search& search, int directory) {
     to_read -= static_cast<std::size_t>(std::count_if(scan_.kept.begin(), scan_.kept.end(),
                                                       [](const auto& c) { return c.has_value(); }));
   }
-  // A scan reads every file it finds: their first reads go ahead at once.
-  if (read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;
   // One at a time: a scan that stopped short of its search's end (more
   // files than the list keeps) must not leave its threads and files open.
   for (auto& [id, other] : searches_) other.ahead.reset();
+  // An early search's read-ahead already reads every file.
+  if (search.ahead && to_read == search.found.size()) return;
+  search.ahead.reset();
+  // A scan reads every file it finds: their first reads go ahead at once.
+  if (read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;
   std::vector<std::string> names;
   if (to_read == search.found.size()) {
     names = search.host_names;

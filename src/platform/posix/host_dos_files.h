@@ -43,6 +43,8 @@ class HostDosFiles final : public platform::DosFiles {
   // process may use but the taker's, and never fewer than two, which beat
   // one even on two processors; more than four gain nothing.
   static unsigned read_ahead_threads_for_this_machine();
+  // The processors this process may run on.
+  static unsigned usable_processors();
   // As many as a text reader asks of its first read.
   static constexpr std::size_t kReadAheadBytes = 512;
 
@@ -85,6 +87,13 @@ class HostDosFiles final : public platform::DosFiles {
   // every command gets (CommandEnvironment). Returns only on failure.
   dos::Result<void> exec_overlay(std::string_view program,
                                  const std::vector<std::string>& arguments) override;
+
+  // Makes now the search a find_first of this pattern for names only (a
+  // scan) would make, its files' first bytes read ahead, so that the reads
+  // go on while the caller does other work. That find_first takes it over
+  // while the pattern names the same directory and the directory shows no
+  // change since; any other search, or a change made here, drops it.
+  void search_early(std::string_view pattern, std::uint8_t attribute = 0);
 
   DosPaths& paths() { return paths_; }
 
@@ -165,6 +174,18 @@ class HostDosFiles final : public platform::DosFiles {
     std::size_t at = 0;
     std::size_t left() const { return size - at; }
   };
+  struct EarlySearch {
+    std::string pattern;
+    std::uint8_t attribute = 0;
+    Search search{};
+    // The directory's inode, modification and change times then.
+    std::array<std::int64_t, 5> version{};
+  };
+  // The search find_first would make, into search: kOk, or why there is none.
+  dos::Error make_search(std::string_view pattern, std::uint8_t attribute, bool names_only,
+                         Search& search);
+  // Takes over the early search when it is still the one asked for.
+  bool take_early_search(std::string_view pattern, std::uint8_t attribute, Search& search);
   enum class Making { truncating, only_new, private_new };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
   // Removes the entry at host (a link itself, not what it names) when it is
@@ -209,6 +230,7 @@ class HostDosFiles final : public platform::DosFiles {
   std::chrono::nanoseconds settle_;
   std::optional<KeptCatalogue> held_;
   Scan scan_;
+  std::optional<EarlySearch> early_;
 };
 
 }  // namespace kumo::platform::posix

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/dos_files_contract.h"
@@ -446,30 +447,18 @@ TEST_F(HostDosLinks, CreatePrivateTakesTheNameExactlyAsGiven) {
 namespace kumo::platform::posix {
 namespace {
 
-class HostDosReadAhead : public HostDosFilesTest {};
-
-// What a scan reads of every file it finds, with the first reads done ahead
-// by threads and with none: the same bytes in the same order, whatever the
-// files hold and however the reads are cut.
-TEST_F(HostDosReadAhead, GivesTheBytesOfReadsMadeOneByOne) {
-  std::vector<std::string> contents = {"",
-                                       "rem a\r\n",
-                                       std::string(511, 'x'),
-                                       std::string(512, 'y'),
-                                       std::string(513, 'z'),
-                                       std::string(3000, 'w') + "\r\nrem second\r\n"};
-  for (int i = 0; i < 40; ++i) contents.push_back("rem file " + std::to_string(i) + "\r\n");
-  for (std::size_t i = 0; i < contents.size(); ++i) {
-    put("F" + std::to_string(100 + i) + ".BAT", contents[i]);
-  }
-  // What a reader sees: reads of these sizes in turn, steps back, and the
-  // rest.
-  const auto read_through = [](HostDosFiles& files) {
+class HostDosReadAhead : public HostDosFilesTest {
+ protected:
+  // What a scan of the pattern sees of each file: reads of these sizes in
+  // turn, steps back, and the rest.
+  static std::vector<std::string> read_through(HostDosFiles& files,
+                                               std::string_view pattern = "A:\\*.BAT") {
     std::vector<std::string> seen;
     dos::FindContext search{.names_only = true};
-    for (auto found = files.find_first("A:\\*.BAT", 0, search); found.ok();
+    for (auto found = files.find_first(pattern, 0, search); found.ok();
          found = files.find_next(search)) {
-      const auto handle = files.open("A:\\" + found.value.name, dos::kRead);
+      const std::string directory(pattern.substr(0, pattern.rfind('\\') + 1));
+      const auto handle = files.open(directory + found.value.name, dos::kRead);
       std::string bytes = found.value.name + ":";
       if (!handle.ok()) {
         seen.push_back(bytes + "error");
@@ -496,12 +485,96 @@ TEST_F(HostDosReadAhead, GivesTheBytesOfReadsMadeOneByOne) {
       seen.push_back(bytes);
     }
     return seen;
-  };
+  }
+};
+
+// What a scan reads of every file it finds, with the first reads done ahead
+// by threads and with none: the same bytes in the same order, whatever the
+// files hold and however the reads are cut.
+TEST_F(HostDosReadAhead, GivesTheBytesOfReadsMadeOneByOne) {
+  std::vector<std::string> contents = {"",
+                                       "rem a\r\n",
+                                       std::string(511, 'x'),
+                                       std::string(512, 'y'),
+                                       std::string(513, 'z'),
+                                       std::string(3000, 'w') + "\r\nrem second\r\n"};
+  for (int i = 0; i < 40; ++i) contents.push_back("rem file " + std::to_string(i) + "\r\n");
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    put("F" + std::to_string(100 + i) + ".BAT", contents[i]);
+  }
   HostDosFiles ahead(drives(), DosNames::kSettle, 4);
   HostDosFiles one_by_one(drives(), DosNames::kSettle, 0);
   const auto expected = read_through(one_by_one);
   ASSERT_EQ(expected.size(), contents.size());
   EXPECT_EQ(read_through(ahead), expected);
+}
+
+// A search begun early is what the scan gets while its directory is as it
+// was: the same names and bytes, listed once. After a file came, went or was
+// renamed, or another directory took the name, the scan sees the directory
+// as it is then, as a search begun then would. Every listing counts as
+// settled here, and each change sets the directory's times far back, so
+// that only the check of the directory can tell.
+TEST_F(HostDosReadAhead, AnEarlySearchIsTakenOverOnlyWhileItsDirectoryIsUnchanged) {
+  const std::filesystem::path sub = root_ / "SUB";
+  const auto back_in_time = [&] {
+    const timespec times[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0},
+                               {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, sub.c_str(), times, 0), 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::size_t listings;  // of the directory after the early search
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, 0},
+      {"a file added", [&] { put("SUB/NEW.BAT", "rem new\r\n"); }, 1},
+      {"a file removed", [&] { std::filesystem::remove(sub / "F105.BAT"); }, 1},
+      {"a file renamed", [&] { std::filesystem::rename(sub / "F105.BAT", sub / "G.BAT"); }, 1},
+      {"another directory under the name",
+       [&] {
+         std::filesystem::rename(sub, root_ / "OLD");
+         put("SUB/ONLY.BAT", "rem only\r\n");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(sub);
+    std::filesystem::remove_all(root_ / "OLD");
+    for (int i = 0; i < 30; ++i)
+      put("SUB/F" + std::to_string(100 + i) + ".BAT", "rem " + std::to_string(i) + "\r\n");
+    back_in_time();
+    HostDosFiles early(drives(), -std::chrono::hours(1), 3);
+    early.search_early("A:\\SUB\\*.BAT");
+    const std::size_t listed = early.paths().names().directory_reads();
+    c.change();
+    if (c.listings > 0) back_in_time();
+    HostDosFiles fresh(drives(), -std::chrono::hours(1), 0);
+    EXPECT_EQ(read_through(early, "A:\\SUB\\*.BAT"), read_through(fresh, "A:\\SUB\\*.BAT"));
+    EXPECT_EQ(early.paths().names().directory_reads() - listed, c.listings);
+  }
+}
+
+// A scan of another directory than the early search's leaves nothing of it
+// open.
+TEST_F(HostDosReadAhead, AnEarlySearchNotAskedForIsLetGo) {
+  for (int i = 0; i < 30; ++i) put("SUB/F" + std::to_string(100 + i) + ".BAT", "rem\r\n");
+  put("OTHER/A.BAT", "rem a\r\n");
+  const auto descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = descriptors();
+  HostDosFiles files(drives(), -std::chrono::hours(1), 3);
+  files.search_early("A:\\SUB\\*.BAT");
+  EXPECT_GT(descriptors(), before);
+  HostDosFiles fresh(drives(), -std::chrono::hours(1), 0);
+  const auto expected = read_through(fresh, "A:\\OTHER\\*.BAT");
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_EQ(read_through(files, "A:\\OTHER\\*.BAT"), expected);
+  EXPECT_EQ(descriptors(), before);
 }
 
 }  // namespace

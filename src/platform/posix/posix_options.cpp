@@ -26,6 +26,7 @@ PosixOptions options_from_environment() {
   // https://no-color.org: set to anything but the empty string.
   o.colours = getenv_or("NO_COLOR").empty();
   o.terminal = getenv_or("TERM");
+  o.kumo = getenv_or("KUMO");
   return o;
 }
 

@@ -14,6 +14,7 @@ struct PosixOptions {
   bool window = false;  // the terminal is kumo-window's: it sounds the click and draws the line bit
   int in = 0, out = 1;
   bool colours = true;     // false: the terminal's own colours (NO_COLOR)
+  std::string kumo{};      // KUMO: the batch directory the scan will search
   std::string terminal{};  // TERM
   // The loader's private work directory for the session, DOS form; empty: none.
   std::string work_directory{};

@@ -16,6 +16,8 @@ namespace {
 
 // As the open of a found file: a FIFO cannot hold it.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// A reader closes what the taker handed back once in this many files.
+constexpr std::size_t kCloseEvery = 8;
 
 // Sleeps while the word holds `value` (or until a wake-up); returns at once
 // when it holds another.
@@ -102,9 +104,12 @@ void ReadAhead::close_later(int fd) {
 }
 
 void ReadAhead::close_handed_back() {
-  for (std::uint32_t at = handed_out_.load(); at < handed_in_.load(); at = handed_out_.load()) {
-    if (handed_out_.compare_exchange_weak(at, at + 1)) ::close(handed_back_[at].load());
+  // All handed back so far, taken with one exchange.
+  const std::uint32_t in = handed_in_.load();
+  std::uint32_t at = handed_out_.load();
+  while (at < in && !handed_out_.compare_exchange_weak(at, in)) {
   }
+  for (; at < in; ++at) ::close(handed_back_[at].load());
 }
 
 void ReadAhead::read_one(std::size_t i) {
@@ -125,12 +130,35 @@ void ReadAhead::read_one(std::size_t i) {
   s.bytes = got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
+bool ReadAhead::claim_and_read(std::size_t i) {
+  std::uint32_t state = states_[i].load();
+  while ((state & ~kWanted) == kWaiting &&
+         !states_[i].compare_exchange_weak(state, kReading | (state & kWanted))) {
+  }
+  if ((state & ~kWanted) != kWaiting) return false;  // dropped before it was read
+  read_one(i);
+  if ((states_[i].exchange(kDone) & kWanted) != 0) wake(states_[i], 1);
+  return true;
+}
+
+bool ReadAhead::read_next_for_taker() {
+  std::size_t i = next_claim_.load();
+  do {
+    // The taker cannot wait for itself: nothing past the window.
+    if (i >= names_.size() || i >= std::size_t{taken_.load()} + window_) return false;
+  } while (!next_claim_.compare_exchange_weak(i, i + 1));
+  static_cast<void>(claim_and_read(i));
+  return true;
+}
+
 void ReadAhead::work() {
   // At most window - 1: the taker, once it waits for a file, has taken all
   // before it, and the reader of that file must be awake by then.
   const std::uint32_t slack = (window_ - 1) / 2;
-  for (;;) {
-    close_handed_back();
+  for (std::size_t claimed = 0;; ++claimed) {
+    // Every few files: each look at the taker's words moves their cache
+    // line over from the taker's processor.
+    if (claimed % kCloseEvery == 0) close_handed_back();
     const std::size_t i = next_claim_.fetch_add(1);
     if (i >= names_.size() || stopping_.load()) break;
     // Held back by the window until the taker is half a window on, so that
@@ -140,13 +168,7 @@ void ReadAhead::work() {
       close_handed_back();
       if (stopping_.load()) return;
     }
-    std::uint32_t state = states_[i].load();
-    while ((state & ~kWanted) == kWaiting &&
-           !states_[i].compare_exchange_weak(state, kReading | (state & kWanted))) {
-    }
-    if ((state & ~kWanted) != kWaiting) continue;  // dropped before it was read
-    read_one(i);
-    if ((states_[i].exchange(kDone) & kWanted) != 0) wake(states_[i], 1);
+    static_cast<void>(claim_and_read(i));
   }
   // What is left: closing what the taker hands back, a batch at a time.
   while (!stopping_.load()) {
@@ -157,7 +179,14 @@ void ReadAhead::work() {
 
 std::uint32_t ReadAhead::wait_until_read(std::size_t i) {
   std::uint32_t state = states_[i].load();
-  // One the readers have not come to yet is theirs until then.
+  // One the readers have not come to yet is theirs until then. Meanwhile the
+  // taker reads the next file no reader has claimed: a sleep and a wake-up
+  // cost more than the read, and would come at almost every file, since the
+  // taker is quicker than a reader.
+  while (((state & ~kWanted) == kWaiting || (state & ~kWanted) == kReading) &&
+         read_next_for_taker()) {
+    state = states_[i].load();
+  }
   while ((state & ~kWanted) == kWaiting || (state & ~kWanted) == kReading) {
     if ((state & kWanted) == 0) {
       if (!states_[i].compare_exchange_weak(state, state | kWanted)) continue;

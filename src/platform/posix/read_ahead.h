@@ -62,6 +62,11 @@ class ReadAhead {
   };
   void work();
   void read_one(std::size_t i);
+  // Reads the file unless the taker has dropped it already; whether it did.
+  bool claim_and_read(std::size_t i);
+  // The taker reads the next file no reader has claimed, within the window;
+  // false when there is none.
+  bool read_next_for_taker();
   // Waits until the file is read; its final state.
   std::uint32_t wait_until_read(std::size_t i);
   void drop(std::size_t i);
@@ -79,20 +84,25 @@ class ReadAhead {
   std::vector<Slot> slots_;
   std::unique_ptr<std::uint8_t[]> heads_;  // head_bytes_ for each slot
   std::unique_ptr<std::atomic<std::uint32_t>[]> states_;
-  std::atomic<std::size_t> next_claim_{0};  // the first file no worker has taken up
-  std::atomic<std::uint32_t> taken_{0};     // files before this are the taker's or gone
+  // Each word the readers write and each the taker writes stands on a cache
+  // line of its own: shared, every claim or take would move the line between
+  // processors, the others' words with it.
+  static constexpr std::size_t kLine = 64;
+  alignas(kLine) std::atomic<std::size_t> next_claim_{0};  // the first file no worker has taken up
+  alignas(kLine) std::atomic<std::uint32_t> taken_{0};  // files before this are the taker's or gone
   // Readers asleep until the taker has gone on: how many, the least mark
   // one waits for, and the word they sleep on, moved on at each wake-up.
   // The taker wakes them once past that mark, not at every file.
-  std::atomic<std::uint32_t> held_{0};
+  alignas(kLine) std::atomic<std::uint32_t> held_{0};
   std::atomic<std::uint32_t> wake_at_{UINT32_MAX};
   std::atomic<std::uint32_t> wake_ups_{0};
   std::atomic<bool> stopping_{false};
   // Descriptors handed back to be closed: one for each file at most, so the
   // list never wraps. The taker alone adds; the readers take them in turn.
   std::unique_ptr<std::atomic<int>[]> handed_back_;
-  std::atomic<std::uint32_t> handed_in_{0};
-  std::atomic<std::uint32_t> handed_out_{0};
+  alignas(kLine) std::atomic<std::uint32_t> handed_in_{0};
+  alignas(kLine) std::atomic<std::uint32_t> handed_out_{0};
+  char after_[kLine - sizeof(std::atomic<std::uint32_t>)]{};
   std::vector<std::thread> threads_;
 };
 

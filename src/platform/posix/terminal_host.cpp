@@ -19,6 +19,7 @@
 #include "platform/posix/loader_descriptors.h"
 #include "platform/posix/loader_protocol.h"
 #include "platform/screen_fit.h"
+#include "platform/short_names.h"
 #include "platform/steady_ms.h"
 
 extern char** environ;
@@ -77,6 +78,23 @@ std::string dos_form(const std::filesystem::path& host, const DriveMap& drives) 
   return to_dos_text(out);
 }
 
+// The search the selector's scan makes first, to begin before the start-up:
+// the batch files of KUMO's directory, as its DOS form names them. Empty
+// when KUMO is unset (the scan searches the current directory), and where
+// the readers would leave no processor to the start-up, which then only
+// waits for them (slower on two processors).
+std::string early_scan_pattern(const std::string& kumo) {
+  if (kumo.empty() ||
+      HostDosFiles::usable_processors() <= HostDosFiles::read_ahead_threads_for_this_machine()) {
+    return {};
+  }
+  std::string pattern = to_dos_text(kumo);
+  std::size_t last = 0;
+  for (std::size_t at = 0; at < pattern.size(); at += sjis_char_length(pattern, at)) last = at;
+  if (pattern[last] != '\\') pattern += '\\';
+  return pattern + "*.bat";
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(const PosixOptions& o)
@@ -86,6 +104,10 @@ TerminalHost::TerminalHost(const PosixOptions& o)
   term.protocol = protocol_from_name(o.key_protocol);
   term.mouse = o.mouse;
   colours = o.colours;
+  // Its files are read while the loader answers and the terminal is set up.
+  if (const auto pattern = early_scan_pattern(o.kumo); !pattern.empty()) {
+    files.search_early(pattern);
+  }
   open_block();
   build_environment();
 }
