@@ -90,7 +90,9 @@ std::optional<std::string> own_short_form(const std::filesystem::path& directory
 
 }  // namespace
 
-DosPaths::DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle) : names_(settle) {
+DosPaths::DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle,
+                   std::chrono::nanoseconds fine_settle)
+    : names_(settle, fine_settle) {
   for (std::size_t i = 0; i < roots_.size(); ++i) {
     if (!drives.roots[i]) continue;
     roots_[i] = settle_root(*drives.roots[i]);

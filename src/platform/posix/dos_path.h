@@ -46,7 +46,8 @@ struct Location {
 // names existing directories, as host paths in UTF-8 need).
 class DosPaths {
  public:
-  explicit DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle = DosNames::kSettle);
+  explicit DosPaths(const DriveMap& drives, std::chrono::nanoseconds settle = DosNames::kSettle,
+                    std::chrono::nanoseconds fine_settle = DosNames::kFineSettle);
 
   Location locate(std::string_view dos_path);
   // Where a DOS path leads if each of its components is the host's own name

@@ -168,11 +168,12 @@ unsigned HostDosFiles::read_ahead_threads_for_this_machine() {
 }
 
 HostDosFiles::HostDosFiles(const DriveMap& drives, std::chrono::nanoseconds settle,
-                           unsigned read_ahead_threads)
-    : paths_(drives, settle),
+                           unsigned read_ahead_threads, std::chrono::nanoseconds fine_settle)
+    : paths_(drives, settle, fine_settle),
       user_(::geteuid()),
       read_ahead_threads_(read_ahead_threads),
-      settle_(settle) {
+      settle_(settle),
+      fine_settle_(std::min(settle, fine_settle)) {
   handles_.fill(-1);
   groups_.push_back(::getegid());
   const int count = ::getgroups(0, nullptr);
@@ -853,8 +854,7 @@ std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
   std::unordered_map<std::string_view, std::size_t> by_name;
   by_name.reserve(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) by_name.emplace(found[i].name, i);
-  const std::int64_t settle =
-      (scan_.fine_times ? std::min(settle_, DosNames::kFineSettle) : settle_).count();
+  const std::int64_t settle = (scan_.fine_times ? fine_settle_ : settle_).count();
   std::vector<KeptFile> files;
   files.reserve(entries.size());
   for (const auto& entry : entries) {

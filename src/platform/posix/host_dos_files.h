@@ -48,9 +48,12 @@ class HostDosFiles final : public platform::DosFiles {
   // As many as a text reader asks of its first read.
   static constexpr std::size_t kReadAheadBytes = 512;
 
+  // settle and fine_settle as DosNames takes them: how long a file must
+  // stand unchanged before its times tell every change.
   explicit HostDosFiles(const DriveMap& drives = {},
                         std::chrono::nanoseconds settle = DosNames::kSettle,
-                        unsigned read_ahead_threads = read_ahead_threads_for_this_machine());
+                        unsigned read_ahead_threads = read_ahead_threads_for_this_machine(),
+                        std::chrono::nanoseconds fine_settle = DosNames::kFineSettle);
   ~HostDosFiles() override;
   HostDosFiles(const HostDosFiles&) = delete;
   HostDosFiles& operator=(const HostDosFiles&) = delete;
@@ -228,6 +231,7 @@ class HostDosFiles final : public platform::DosFiles {
   std::uint32_t last_search_ = 0;
   unsigned read_ahead_threads_;
   std::chrono::nanoseconds settle_;
+  std::chrono::nanoseconds fine_settle_;
   std::optional<KeptCatalogue> held_;
   Scan scan_;
   std::optional<EarlySearch> early_;

@@ -114,17 +114,19 @@ Screen screen_of(const sim::SimMachine& sim) {
 // own host files, given what the last one kept when asked to, as the block's
 // file gives it.
 struct Restarts {
+  // How long a file must stand unchanged to be kept, fine file times or not.
+  std::chrono::nanoseconds settle = kSettle;
   fs::path root;
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> stored;
 
-  Restarts() {
+  explicit Restarts(std::chrono::nanoseconds settle_time = kSettle) : settle(settle_time) {
     char scratch[] = "/tmp/kumo-kept-XXXXXX";
     root = ::mkdtemp(scratch);
     for (int n = 1; n <= kFiles; ++n) put(name(n), first_line(n, "comment"));
     put("longer file name.bat", "rem a name with an alias\r\n");
     // Older than the settle time when the first start reads them.
-    std::this_thread::sleep_for(kSettle * 2);
+    std::this_thread::sleep_for(settle * 2);
   }
   ~Restarts() { fs::remove_all(root); }
   Restarts(const Restarts&) = delete;
@@ -155,7 +157,7 @@ struct Restarts {
     drives.roots = {};
     drives.roots[0] = root;
     drives.current = "A:\\";
-    HostDosFiles host(drives, kSettle);
+    HostDosFiles host(drives, settle, HostDosFiles::read_ahead_threads_for_this_machine(), settle);
     if (with_kept) {
       if (auto kept = decode_kept(stored)) host.hold_kept(std::move(*kept));
     }
@@ -279,7 +281,8 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
 // A file changed within the settle time before the scan that read it may
 // change again with nothing to show for it: it is read again next time.
 TEST(KeptCatalogue, AFileChangedJustBeforeTheScanIsNotKept) {
-  Restarts r;
+  // Long enough for a slow build to start between the write and the scan.
+  Restarts r(std::chrono::seconds(1));
   r.put("F08.BAT", "rem just now\r\n");
   const auto [restart, full] = r.restart_and_full_scan([](Restarts&) {});
   EXPECT_EQ(restart.screen.rows, full.screen.rows);
