@@ -1,5 +1,5 @@
 # The POSIX host: its services, the selector and loader programs, the helpers,
-# and their installation and package. Included from CMakeLists.txt on every
+# and their installation. Included from CMakeLists.txt on every
 # host but Windows.
 
 # The POSIX host's services (the DOS layer over host directories, terminal).
@@ -64,4 +64,3 @@ add_subdirectory(src/helpers/posix)
 add_dependencies(kumo kumo-edit kumo-view kumo-utf8-out)
 
 include(cmake/install.cmake)
-include(cmake/package.cmake)

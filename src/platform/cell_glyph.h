@@ -30,7 +30,8 @@ struct Glyph {
 // from `cells` both ways:
 //   cells 1, columns 2: a single-cell character with only a wide form
 //     (F1h-F7h 円年月日時分秒, row-10 kana that lack a half-width form,
-//     〝〟 and 【】 of row 11). Draw it only where two cells are free.
+//     〝〟 and 【】 of row 11). Draw it only where two cells are free
+//     (kumo-window draws it in one: platform/posix/window_one_cell.h).
 //   cells 2, columns 1: a full-width character whose code point terminals
 //     draw narrow (Greek, Cyrillic, box drawing, ①, §, ...). Draw it and
 //     pad with one blank.

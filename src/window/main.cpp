@@ -26,6 +26,7 @@
 #include "kitty_keyboard.h"
 #include "loader/posix/window_terminal.h"
 #include "png_writer.h"
+#include "scale_step.h"
 #include "screen_frame.h"
 #include "selection_input.h"
 #include "session_end.h"
@@ -74,6 +75,26 @@ bool parse(int argc, char** argv, Options& options) {
     }
   }
   return true;
+}
+
+// The window resized to the screen at the nearest whole scale; maximized or
+// full screen, the window system keeps the size, and the picture is
+// centred at the largest whole scale that fits.
+int snap_to_scale(SDL_Window* sdl_window, int scale) {
+  if ((SDL_GetWindowFlags(sdl_window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0)
+    return scale;
+  constexpr kumo::window::PixelSize kScreen{kumo::window::kColumns * kumo::pictures::kCellWidth,
+                                            kumo::window::kRows * kumo::pictures::kCellHeight};
+  kumo::window::PixelSize size;
+  SDL_GetWindowSize(sdl_window, &size.width, &size.height);
+  kumo::window::PixelSize display;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(sdl_window), &usable) == 0)
+    display = {usable.w, usable.h};
+  const int snapped = kumo::window::snapped_scale(scale, size, kScreen, display);
+  if (size.width != kScreen.width * snapped || size.height != kScreen.height * snapped)
+    SDL_SetWindowSize(sdl_window, kScreen.width * snapped, kScreen.height * snapped);
+  return snapped;
 }
 
 // The loader beside this program, in the build tree's bin/ as installed.
@@ -260,6 +281,9 @@ int main(int argc, char** argv) {
   }
   SDL_RenderSetLogicalSize(renderer, kWidth, kHeight);
   SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  SDL_SetWindowMinimumSize(sdl_window, kWidth, kHeight);
+  int scale = options.scale;
+  Uint32 resized_at = 0;  // the user's last resize, not snapped yet; 0: none
 
   window::WindowAudio audio;
   window::WindowSound sound(audio);
@@ -346,7 +370,13 @@ int main(int argc, char** argv) {
         write_all(terminal.master, bytes);
       } else if (event.type == SDL_WINDOWEVENT) {
         terminal.dirty = true;
+        if (event.window.event == SDL_WINDOWEVENT_RESIZED) resized_at = SDL_GetTicks() | 1;
       }
+    }
+    // Snapped once the resizing rests, so that a drag is not fought.
+    if (resized_at != 0 && SDL_GetTicks() - resized_at > 200) {
+      resized_at = 0;
+      scale = snap_to_scale(sdl_window, scale);
     }
     sound.rest(window::WindowSound::Clock::now());
     if (terminal.title_changed) {

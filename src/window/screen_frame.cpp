@@ -1,5 +1,7 @@
 #include "screen_frame.h"
 
+#include "platform/posix/window_one_cell.h"
+
 namespace kumo::window {
 namespace {
 
@@ -84,7 +86,7 @@ pictures::Image paint_frame(VTermScreen* screen, const CursorState& cursor,
         }
       }
       if (cell.chars[0] > U' ' && cell.chars[0] != kRightHalf && (blink_on || !cell.attrs.blink)) {
-        look.glyph = pictures::glyph_for(font, cell.chars[0]);
+        look.glyph = pictures::glyph_for(font, platform::posix::from_one_cell_form(cell.chars[0]));
         if (look.glyph == nullptr) look.glyph = pictures::glyph_for(font, U'\uFFFD');
       }
       look.foreground = pc98_colour(cell.fg, 7);
@@ -116,7 +118,7 @@ std::string row_text(VTermScreen* screen, int row, int first_column, int end_col
     }
     for (int i = 0;
          i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0 && cell.chars[i] != kRightHalf; ++i) {
-      append_utf8(line, cell.chars[i]);
+      append_utf8(line, platform::posix::from_one_cell_form(cell.chars[i]));
     }
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();

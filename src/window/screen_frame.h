@@ -2,7 +2,8 @@
 // libvterm's screen as a PC-98 frame: each cell's character through Unifont,
 // its colour among the eight digital ones, reverse, underline, blink and the
 // vertical line (SGR 11, the first alternative font, from the selector in
-// the window), drawn by the pictures' cell painter.
+// the window) and the one-cell characters in their private one-column form
+// (platform/posix/window_one_cell.h), drawn by the pictures' cell painter.
 
 #include <vterm.h>
 

@@ -154,6 +154,37 @@ TEST(WindowFrame, DrawsEveryAttributeAsThePicturesPaintTheMachine) {
   }
 }
 
+// The characters that the PC-98 draws in one cell but Unicode has only wide
+// (円年月日時分秒, JIS row 10's further kana, 〝〟 of row 11) take one cell in
+// the window too, narrowed, whatever their neighbours: beside a letter, each
+// other, a blank they would spread over in a terminal, the last column.
+TEST(WindowFrame, DrawsThePc98sOneCellCharactersInOneCell) {
+  if (!debian_unifont().font) GTEST_SKIP() << debian_unifont().error;
+  constexpr Cell kOneCell[] = {
+      {4, 0, 0xF1, 0xE1},    {4, 1, ' ', 0xE1},    // 円 before a blank
+      {4, 3, 0xF2, 0xE1},    {4, 4, 0xF3, 0xE1},   // 年月
+      {4, 6, 0xF7, 0xE1},    {4, 7, 'A', 0xE1},    // 秒 before a letter
+      {4, 9, 0xF5, 0xF1},    {4, 10, 0xF6, 0xC5},  // 時 with the line; 分 reversed
+      {4, 12, 0xF4, 0xE3},                         // 日 blinking
+      {4, 14, 0x600A, 0xE1}, {4, 15, 'k', 0xE1},   // row-10 kana ヰ
+      {4, 17, 0x7E0A, 0xE1}, {4, 18, 0x220B, 0xA1}, {4, 19, 0x230B, 0xA1},  // the last kana, 〝〟
+      {4, 79, 0xF6, 0xE1},  // 分 in the last column
+  };
+  pictures::TextScreen screen;
+  screen.lines = kRows;
+  screen.chars.assign(kColumns * kRows, 0x0020);
+  screen.attrs.assign(kColumns * kRows, 0xE1);
+  for (const Cell& cell : kOneCell) {
+    const auto i = static_cast<std::size_t>(cell.row * kColumns + cell.column);
+    screen.chars[i] = cell.code;
+    screen.attrs[i] = cell.attr;
+  }
+  const pictures::Image painted = pictures::paint_screen(
+      screen, platform::CellDecoder{}, *debian_unifont().font, 1, pictures::LineForm::left_edge);
+  const pictures::Image shown = window_frame(screen, true);
+  EXPECT_TRUE(shown == painted) << first_difference(shown, painted);
+}
+
 // The selection shows as the cells reversed, from the cell pressed to the
 // cell under the pointer in reading order.
 TEST(WindowFrame, SelectedCellsShowReversed) {

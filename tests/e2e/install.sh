@@ -74,4 +74,21 @@ scenario_first_frame() {
   [[ $(loader_status) == 0 ]] || fail "the loader ended with $(loader_status)"
 }
 
-run_scenarios layout first_frame
+# `kumo --window` from the installed layout starts the installed window,
+# a user's command beside the loader in bin/, which lists the batch files
+# and ends with the loader when ESC quits. Headless: SDL's dummy drivers.
+scenario_window() {
+  [[ -x $PREFIX/bin/kumo-window ]] || { echo "skip: kumo-window is not built"; return 0; }
+  new_dir windowed
+  cp -p "$PREFIX"/share/kumo/examples/*.BAT "$BAT/"
+  local dump=$E2E_ROOT/window/frame status=0
+  mkdir -p "$E2E_ROOT/window"
+  (cd "$E2E_ROOT/window" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KUMO_WINDOW_TEST_DUMP=$dump \
+    KUMO_WINDOW_TEST_STEPS='End of List>Escape' HOME=$E2E_ROOT/window \
+    timeout 120 "$PREFIX/bin/kumo" --window "$BAT" </dev/null >"$E2E_ROOT/window.log" 2>&1) ||
+    status=$?
+  [[ $status == 0 ]] || fail "kumo --window ended with $status: $(cat "$E2E_ROOT/window.log")"
+  grep -q "BACKUP" "$dump.txt" 2>/dev/null || fail "the window showed no list"
+}
+
+run_scenarios layout first_frame window

@@ -14,10 +14,14 @@ std::filesystem::path helper_directory(const std::filesystem::path& loader_direc
   return (loader_directory / KUMO_HELPERS_FROM_BIN).lexically_normal();
 }
 
-std::filesystem::path own_helper_directory() {
+std::filesystem::path own_directory() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return helper_directory(error ? std::filesystem::path(".") : self.parent_path());
+  return error ? std::filesystem::path(".") : self.parent_path();
+}
+
+std::filesystem::path own_helper_directory() {
+  return helper_directory(own_directory());
 }
 
 }  // namespace kumo::loader

@@ -11,7 +11,11 @@ namespace kumo::loader {
 // loader's directory so that the installed programs work under any prefix.
 std::filesystem::path helper_directory(const std::filesystem::path& loader_directory);
 
-// helper_directory() of the running loader, found through /proc/self/exe.
+// The running loader's own directory, found through /proc/self/exe; the
+// user's commands beside it (kumo-window) sit there as installed too.
+std::filesystem::path own_directory();
+
+// helper_directory() of the running loader.
 std::filesystem::path own_helper_directory();
 
 }  // namespace kumo::loader

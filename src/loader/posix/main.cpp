@@ -132,9 +132,8 @@ int main(int argc, char** argv) {
   }
   if (options.window) {
     // The window starts a loader of its own on its terminal, with the same
-    // words but this one.
-    const auto window =
-        kumo::loader::helper_path(kumo::loader::own_helper_directory(), "kumo-window");
+    // words but this one. It is a user's command, beside the loader in bin/.
+    const auto window = kumo::loader::own_directory() / "kumo-window";
     std::vector<char*> args{const_cast<char*>("kumo-window")};
     for (const auto& word : options.words_for_window)
       args.push_back(const_cast<char*>(word.c_str()));

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/posix/window_one_cell.h"
+
 namespace kumo::platform::posix {
 namespace {
 
@@ -150,7 +152,9 @@ void lay_out(const Frame& frame, int row, const CellDecoder& decoder, Row& out) 
         column += 2;
       }
     } else if (glyph.columns == 2) {
-      if (free_cell(column + 1)) {
+      if (frame.in_kumo_window) {
+        out[column++] = make_unit(frame, one_cell_form(glyph.utf8), 1, attr);
+      } else if (free_cell(column + 1)) {
         out[column] = make_unit(frame, glyph.utf8, 2, attr);
         out[column + 1] = kCovered;
         column += 2;

@@ -24,7 +24,9 @@ struct Frame {
   bool colours = true;
   // The terminal is kumo-window, which draws the vertical-line bit as the
   // PC-98 does: sent as SGR 11 (the first alternative font), over the
-  // cell's own glyph, where other terminals get │ on a blank.
+  // cell's own glyph, where other terminals get │ on a blank; and the
+  // one-cell characters that Unicode has only wide in one cell each
+  // (window_one_cell.h), where other terminals need two free cells.
   bool in_kumo_window = false;
 };
 

@@ -737,5 +737,34 @@ TEST(RendererVerticalLine, GoesToKumoWindowAsTheFirstAlternativeFont) {
   }
 }
 
+// The characters that the PC-98 draws in one cell but Unicode has only
+// wide go to kumo-window in their one-column form (U+F0000 + the code
+// point), each in its own cell; every other terminal gets them as ever, wide
+// where two cells are free and a blank elsewhere.
+TEST(RendererOneCellCharacters, GoToKumoWindowInTheirOneColumnForm) {
+  struct Case {
+    bool in_kumo_window;
+    std::string row;  // what the first row's cells are written as
+  };
+  const Case cases[] = {
+      {true, "\x1b[0;37m\U000F5186 \U000F79D2A\U000F5E74\U000F6708\x1b["},
+      {false, "\x1b[0;37m\u5186 A \u6708\x1b["},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_kumo_window ? "kumo-window" : "other terminals");
+    Frame frame;
+    frame.lines = 2;
+    frame.chars.assign(2 * kColumns, 0x20);
+    frame.attrs.assign(2 * kColumns, 0xE1);
+    frame.in_kumo_window = c.in_kumo_window;
+    // 円 before a blank, 秒 before a letter, 年月 side by side.
+    const std::uint16_t cells[] = {0xF1, ' ', 0xF7, 'A', 0xF2, 0xF3, ' '};
+    std::copy(std::begin(cells), std::end(cells), frame.chars.begin());
+    TerminalView view;
+    const std::string bytes = render(view, frame, CellDecoder{});
+    EXPECT_NE(bytes.find("\x1b[H\x1b[2J" + c.row), std::string::npos) << bytes;
+  }
+}
+
 }  // namespace
 }  // namespace kumo::platform::posix
