@@ -12,13 +12,16 @@ TEST(FreshDirectory, EachCallMakesAnEmptyDirectoryOfItsOwnForItsOwner) {
   const fs::path first = make_fresh_directory("kumo-fresh-");
   const fs::path second = make_fresh_directory("kumo-fresh-");
   for (const fs::path& made : {first, second}) {
-    EXPECT_EQ(made.parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(made, fs::temp_directory_path() / made.filename());
     EXPECT_TRUE(made.filename().string().starts_with("kumo-fresh-")) << made;
     EXPECT_TRUE(fs::is_directory(made)) << made;
     EXPECT_TRUE(fs::is_empty(made)) << made;
+#ifndef _WIN32
+    // Windows keeps no group or other bits: only a POSIX host can show them.
     EXPECT_EQ(fs::status(made).permissions() & (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none)
         << made;
+#endif
   }
   EXPECT_NE(first, second);
   fs::remove(first);
