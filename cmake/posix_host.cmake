@@ -7,6 +7,7 @@ kumo_sources(posix_src platform/posix)
 list(FILTER posix_src EXCLUDE REGEX "/code_page_iconv\\.cpp$")  # in kumo_platform
 add_library(kumo_posix STATIC ${posix_src} src/platform/dos_types.h)
 set_target_properties(kumo_posix PROPERTIES LINKER_LANGUAGE CXX)
+target_include_directories(kumo_posix PUBLIC ${host_root})
 target_link_libraries(kumo_posix PUBLIC kumo_platform PRIVATE kumo_warnings)
 # Sound from an audio device through SDL2 where it is installed; without it
 # (or with -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON) the host still builds and

@@ -2,9 +2,10 @@
 # kumo.exe. Included from CMakeLists.txt on Windows.
 
 kumo_sources(win32_src platform/win32)
-# In kumo_platform and kumo_sim.
-list(FILTER win32_src EXCLUDE REGEX "/(code_page_win32|wide_text|sim_host_files)\\.cpp$")
+# In kumo_platform.
+list(FILTER win32_src EXCLUDE REGEX "/(code_page_win32|wide_text)\\.cpp$")
 add_library(kumo_win32 STATIC ${win32_src})
+target_include_directories(kumo_win32 PUBLIC ${host_root})
 target_link_libraries(kumo_win32 PUBLIC kumo_platform PRIVATE kumo_warnings)
 
 add_executable(kumo-selector src/platform/win32/main.cpp)

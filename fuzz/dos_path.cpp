@@ -5,7 +5,6 @@
 #include "platform/posix/dos_path.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "platform/sim/fresh_directory.h"
 
 using kumo::fuzz::check;
 using namespace kumo::platform::posix;
@@ -24,9 +24,7 @@ namespace {
 class Tree {
  public:
   Tree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-dospath-XXXXXX").string();
-    check(mkdtemp(pattern.data()) != nullptr, "a temporary directory");
-    root_ = std::filesystem::canonical(pattern);
+    root_ = std::filesystem::canonical(kumo::sim::make_fresh_directory("fuzz-dospath-"));
     std::filesystem::create_directories(root_ / "Long-Named-Dir" / "Sub");
     std::ofstream(root_ / "Long-Named-Dir" / "Sub" / "file.txt") << "x";
     std::filesystem::create_directories(root_ / "ソフト");  // ソ ends in 5Ch in Shift_JIS

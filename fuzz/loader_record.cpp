@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   core::Selector sel{sim.machine()};
   const auto end = sim::run(sim, [&](platform::Machine&) {
-    if (core::open_loader_block(sel) == 0) return;
+    if (!core::open_loader_block(sel)) return;
     const std::vector<std::uint8_t> before = *sim.loader_block;
     core::load_state(sel, asked);
     core::store_state(sel, asked);

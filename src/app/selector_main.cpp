@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "app/function_key.h"
@@ -41,14 +42,14 @@ constexpr std::uint16_t kNoLoaderRow = 10;
 
 void selector_main(platform::Machine& machine) {
   core::Selector sel(machine);
-  const std::uint8_t status = core::open_loader_block(sel);
-  if (status == 0) no_loader(sel);
+  const std::optional<std::uint8_t> status = core::open_loader_block(sel);
+  if (!status) no_loader(sel);
 
   start_up(sel);
   core::SelectorState& state = sel.state;
   // A block with the signature but a status other than 1 or 2 holds no record
   // worth loading: such a start is a first start.
-  const bool restart = status == core::kStatusHandedOver;
+  const bool restart = *status == core::kStatusHandedOver;
   if (restart) {
     static_cast<void>(core::load_state(sel, core::kStateBytes));
     if (state.command == core::CommandCode::shell) {

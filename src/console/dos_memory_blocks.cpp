@@ -15,13 +15,14 @@ std::optional<AllocatedBlock> dos_alloc_up_to(Console& con, std::uint16_t paragr
   return AllocatedBlock{second.segment, first.largest};
 }
 
-std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes) {
+std::optional<std::uint16_t> dos_alloc(Console& con, std::uint32_t size_bytes) {
   const std::uint32_t paragraphs = size_bytes / 16 + 1;
   // More than a segment's worth of paragraphs is more than DOS can be asked for.
-  if (paragraphs > 0xFFFF) return 0;
+  if (paragraphs > 0xFFFF) return std::nullopt;
   const platform::DosAllocation block =
       con.machine.memory.allocate(static_cast<std::uint16_t>(paragraphs));
-  return block.error == dos::kOk ? block.segment : std::uint16_t{0};
+  if (block.error != dos::kOk || block.segment == 0) return std::nullopt;
+  return block.segment;
 }
 
 bool dos_free_segment(Console& con, std::uint16_t segment) {

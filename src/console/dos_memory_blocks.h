@@ -17,8 +17,8 @@ struct AllocatedBlock {
 // the caller tells the two apart by the paragraphs obtained.
 std::optional<AllocatedBlock> dos_alloc_up_to(Console& con, std::uint16_t paragraphs);
 // size / 16 + 1 paragraphs, so that a terminating byte always fits; the
-// segment, or 0 when refused.
-std::uint16_t dos_alloc(Console& con, std::uint32_t size_bytes);
+// segment, or none when refused.
+std::optional<std::uint16_t> dos_alloc(Console& con, std::uint32_t size_bytes);
 // True when DOS releases the block, false when it refuses.
 bool dos_free_segment(Console& con, std::uint16_t segment);
 

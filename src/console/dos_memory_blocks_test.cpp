@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "console/console.h"
 #include "platform/sim/sim_machine.h"
 
@@ -25,17 +27,17 @@ TEST_F(RegionDosMemoryTest, AllocRoundsUpAndLeavesRoomForATerminator) {
       {17, 2},
   };
   for (const Case& c : cases) {
-    const std::uint16_t segment = dos_alloc(con, c.bytes);
-    ASSERT_NE(segment, 0) << c.bytes;
-    EXPECT_EQ(sim.memory.bytes(segment).size(), c.paragraphs * 16) << c.bytes;
-    EXPECT_TRUE(dos_free_segment(con, segment));
+    const std::optional<std::uint16_t> segment = dos_alloc(con, c.bytes);
+    ASSERT_TRUE(segment) << c.bytes;
+    EXPECT_EQ(sim.memory.bytes(*segment).size(), c.paragraphs * 16) << c.bytes;
+    EXPECT_TRUE(dos_free_segment(con, *segment));
   }
 }
 
-TEST_F(RegionDosMemoryTest, AllocRefusedGivesZero) {
+TEST_F(RegionDosMemoryTest, AllocRefusedGivesNoSegment) {
   sim.memory.set_limit(1897);
-  EXPECT_EQ(dos_alloc(con, 30360), 0);
-  EXPECT_EQ(dos_alloc(con, 0xFFFFFFFF), 0);  // more than DOS can be asked for
+  EXPECT_EQ(dos_alloc(con, 30360), std::nullopt);
+  EXPECT_EQ(dos_alloc(con, 0xFFFFFFFF), std::nullopt);  // more than DOS can be asked for
   EXPECT_EQ(sim.memory.live_blocks(), 0u);
 }
 
@@ -52,7 +54,8 @@ TEST_F(RegionDosMemoryTest, AllocUpToFallsBackToTheLargestFreeBlock) {
 }
 
 TEST_F(RegionDosMemoryTest, FreeReportsWhetherTheBlockWasReleased) {
-  const std::uint16_t segment = dos_alloc(con, 100);
+  const std::uint16_t segment = dos_alloc(con, 100).value_or(0);
+  ASSERT_NE(segment, 0);
   EXPECT_TRUE(dos_free_segment(con, segment));
   EXPECT_FALSE(dos_free_segment(con, segment));
   EXPECT_FALSE(dos_free_segment(con, 0));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,28 +18,28 @@ struct FileServices : ::testing::Test {
   Console con{sim.machine()};
 };
 
-TEST_F(FileServices, DosOpenGivesAHandleOrZero) {
+TEST_F(FileServices, DosOpenGivesAHandleOrNone) {
   sim.files().put("DATA.TXT", "abc");
   sim.files().faults.unopenable = {"A:\\LOCKED.TXT"};
   sim.files().put("LOCKED.TXT", "x");
 
-  const std::uint16_t handle = dos_open(con, "A:\\DATA.TXT", 0);
-  ASSERT_NE(handle, 0u);
+  const std::optional<std::uint16_t> handle = dos_open(con, "A:\\DATA.TXT", 0);
+  ASSERT_TRUE(handle);
   std::uint8_t buffer[8] = {};
-  const auto got = sim.machine().files.read(handle, buffer);
+  const auto got = sim.machine().files.read(*handle, buffer);
   EXPECT_EQ(got.value, 3u);
-  dos_close(con, handle);
+  dos_close(con, *handle);
 
-  EXPECT_EQ(dos_open(con, "A:\\MISSING.TXT", 0), 0u);
-  EXPECT_EQ(dos_open(con, "A:\\NODIR\\DATA.TXT", 0), 0u);
-  EXPECT_EQ(dos_open(con, "A:\\LOCKED.TXT", 0), 0u);
+  EXPECT_EQ(dos_open(con, "A:\\MISSING.TXT", 0), std::nullopt);
+  EXPECT_EQ(dos_open(con, "A:\\NODIR\\DATA.TXT", 0), std::nullopt);
+  EXPECT_EQ(dos_open(con, "A:\\LOCKED.TXT", 0), std::nullopt);
 }
 
 // load_text_file into a block whose bytes are first set to AAh, so that the
 // terminating zero and every byte written show.
 struct FileServicesTextFile : FileServices {
   std::uint16_t block(std::uint32_t size_bytes) {
-    const std::uint16_t segment = dos_alloc(con, size_bytes);
+    const std::uint16_t segment = dos_alloc(con, size_bytes).value_or(0);
     for (auto& b : sim.memory.bytes(segment)) b = 0xAA;
     return segment;
   }
@@ -77,16 +78,17 @@ TEST_F(FileServicesTextFile, NeverWritesPastASmallerBlock) {
   EXPECT_EQ(bytes(segment)[31], 0);
 }
 
-TEST_F(FileServicesTextFile, NothingLoadedGivesZero) {
+TEST_F(FileServicesTextFile, NothingLoadedGivesNoCount) {
   sim.files().put("EMPTY.TXT", "");
   sim.files().put("BAD.TXT", "bytes");
   sim.files().faults.unreadable = {"A:\\BAD.TXT"};
   const std::uint16_t segment = block(64);
-  EXPECT_EQ(load_text_file(con, "A:\\MISSING.TXT", 64, segment), 0u);
-  EXPECT_EQ(load_text_file(con, "A:\\BAD.TXT", 64, segment), 0u);
+  EXPECT_EQ(load_text_file(con, "A:\\MISSING.TXT", 64, segment), std::nullopt);
+  EXPECT_EQ(load_text_file(con, "A:\\BAD.TXT", 64, segment), std::nullopt);
   EXPECT_EQ(load_text_file(con, "A:\\EMPTY.TXT", 64, segment), 0u);
+  EXPECT_EQ(bytes(segment)[0], 0) << "an empty file is an empty text";
   sim.files().put("OK.TXT", "ok");
-  EXPECT_EQ(load_text_file(con, "A:\\OK.TXT", 64, 0x0123), 0u) << "no such block";
+  EXPECT_EQ(load_text_file(con, "A:\\OK.TXT", 64, 0x0123), std::nullopt) << "no such block";
 }
 
 }  // namespace

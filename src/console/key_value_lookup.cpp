@@ -12,9 +12,10 @@ bool is_blank(std::uint8_t c) {
 
 }  // namespace
 
-std::uint32_t find_key_value(Console& con, std::uint16_t segment, std::uint32_t offset,
-                             std::string_view key, std::span<char> value) {
-  if (key.empty()) return 0;
+std::optional<std::uint32_t> find_key_value(Console& con, std::uint16_t segment,
+                                            std::uint32_t offset, std::string_view key,
+                                            std::span<char> value) {
+  if (key.empty()) return std::nullopt;
   const std::span<const std::uint8_t> text = con.machine.memory.bytes(segment);
   const std::size_t end = text.size();
   std::size_t at = offset;
@@ -30,7 +31,7 @@ std::uint32_t find_key_value(Console& con, std::uint16_t segment, std::uint32_t 
     // The search for the line's end starts where the comparison did, so a
     // line whose first byte after the blanks is its LF is not skipped.
     while (at < end && text[at] != '\n' && text[at] != 0) ++at;
-    if (at >= end || text[at] == 0) return 0;
+    if (at >= end || text[at] == 0) return std::nullopt;
     ++at;
   }
 

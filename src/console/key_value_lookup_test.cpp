@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,12 +78,12 @@ TEST_F(KeyValueLookup, FindsTheKeyAtALineStart) {
     const std::uint16_t segment = load(c.text);
     std::array<char, 16> value{};
     value.fill('#');
-    const std::uint32_t end = find_key_value(con, segment, 0, c.key, value);
+    const std::optional<std::uint32_t> end = find_key_value(con, segment, 0, c.key, value);
     if (c.value == nullptr) {
-      EXPECT_EQ(end, 0u) << c.why;
+      EXPECT_EQ(end, std::nullopt) << c.why;
       EXPECT_EQ(value[0], '#') << c.why << ": the buffer is left alone";
     } else {
-      EXPECT_NE(end, 0u) << c.why;
+      EXPECT_NE(end, std::nullopt) << c.why;
       EXPECT_STREQ(value.data(), c.value) << c.why;
     }
     (void)dos_free_segment(con, segment);
@@ -93,7 +94,7 @@ TEST_F(KeyValueLookup, TheTextEndsAtItsZero) {
   // Bytes after the zero are whatever the block held before: never text.
   const std::uint16_t segment = load("A\t1\r\n\0K\t2\r\n"sv);
   std::array<char, 4> value{};
-  EXPECT_EQ(find_key_value(con, segment, 0, "K", value), 0u);
+  EXPECT_EQ(find_key_value(con, segment, 0, "K", value), std::nullopt);
   // A value that ends with the text ends at the zero, not at the keys after it.
   const std::uint16_t last = load("K\t7"sv);
   EXPECT_EQ(find_key_value(con, last, 0, "K", value), 3u);
@@ -104,11 +105,11 @@ TEST_F(KeyValueLookup, ValueIsCutToTheBuffer) {
   const std::uint16_t segment = load("K\t12345\r\nL\tx\r\n");
   std::array<char, 4> value{};
   value.fill('#');
-  const std::uint32_t end = find_key_value(con, segment, 0, "K", value);
+  const std::optional<std::uint32_t> end = find_key_value(con, segment, 0, "K", value);
   EXPECT_EQ(std::string(value.data(), 4), std::string("123\0", 4));
   EXPECT_EQ(end, 7u) << "the whole value is passed over, up to its CR";
   std::array<char, 1> none{'#'};
-  EXPECT_NE(find_key_value(con, segment, 0, "K", none), 0u);
+  EXPECT_NE(find_key_value(con, segment, 0, "K", none), std::nullopt);
   EXPECT_EQ(none[0], '\0') << "room only for the zero";
 }
 
@@ -116,7 +117,7 @@ TEST_F(KeyValueLookup, OffsetsLetASearchGoOn) {
   const std::uint16_t segment = load("K\t1\r\n;K\t0\r\n  K\t2\r\nK\t3");
   std::vector<std::string> found;
   std::array<char, 8> value{};
-  for (std::uint32_t at = 0; (at = find_key_value(con, segment, at, "K", value)) != 0;)
+  for (std::optional<std::uint32_t> at = 0; (at = find_key_value(con, segment, *at, "K", value));)
     found.emplace_back(value.data());
   EXPECT_EQ(found, (std::vector<std::string>{"1", "2", "3"}));
 }
@@ -125,16 +126,17 @@ TEST_F(KeyValueLookup, NeverReadsPastTheBlock) {
   // Sixteen bytes and no zero: the key runs off the end, then the value does.
   std::array<char, 16> value{};
   const std::uint16_t cut_key = load("xxxxxxxxxxx\r\nKEY", false);
-  EXPECT_EQ(find_key_value(con, cut_key, 0, "KEYS", value), 0u);
+  EXPECT_EQ(find_key_value(con, cut_key, 0, "KEYS", value), std::nullopt);
   EXPECT_EQ(find_key_value(con, cut_key, 0, "KEY", value), 16u);
   EXPECT_STREQ(value.data(), "");
   const std::uint16_t cut_value = load("KEY\t0123456789AB", false);
   EXPECT_EQ(find_key_value(con, cut_value, 0, "KEY", value), 16u);
   EXPECT_STREQ(value.data(), "0123456789AB");
   const std::uint16_t no_lf = load("                ", false);
-  EXPECT_EQ(find_key_value(con, no_lf, 0, "KEY", value), 0u);
-  EXPECT_EQ(find_key_value(con, no_lf, 40, "KEY", value), 0u) << "a start beyond the block";
-  EXPECT_EQ(find_key_value(con, 0x0123, 0, "KEY", value), 0u) << "no such block";
+  EXPECT_EQ(find_key_value(con, no_lf, 0, "KEY", value), std::nullopt);
+  EXPECT_EQ(find_key_value(con, no_lf, 40, "KEY", value), std::nullopt)
+      << "a start beyond the block";
+  EXPECT_EQ(find_key_value(con, 0x0123, 0, "KEY", value), std::nullopt) << "no such block";
 }
 
 }  // namespace

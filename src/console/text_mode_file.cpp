@@ -23,7 +23,7 @@ void refill(Console& con, TextReader& reader) {
   reader.length = 0;
   char* bytes = reader.buffer.data();
   const auto got = con.machine.files.read(
-      reader.handle, std::span(reinterpret_cast<std::uint8_t*>(bytes), reader.buffer.size()));
+      *reader.handle, std::span(reinterpret_cast<std::uint8_t*>(bytes), reader.buffer.size()));
   if (!got.ok() || got.value == 0) {
     reader.at_end = true;
     return;
@@ -51,12 +51,12 @@ void refill(Console& con, TextReader& reader) {
 bool open_text(Console& con, TextReader& reader, std::string_view path) {
   reader = TextReader{};
   reader.handle = dos_open(con, path, 0);
-  return reader.handle != 0;
+  return reader.handle.has_value();
 }
 
 std::string read_text_line(Console& con, TextReader& reader, std::size_t max_bytes) {
   std::string line;
-  if (reader.handle == 0) return line;
+  if (!reader.handle) return line;
   while (line.size() < max_bytes) {
     if (reader.position >= reader.length) {
       if (reader.at_end) break;
@@ -76,7 +76,7 @@ std::string read_text_line(Console& con, TextReader& reader, std::size_t max_byt
 }
 
 void close_text(Console& con, TextReader& reader) {
-  if (reader.handle != 0) dos_close(con, reader.handle);
+  if (reader.handle) dos_close(con, *reader.handle);
   reader = TextReader{};
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ struct Console;
 struct TextReader {
   static constexpr std::size_t kChunk = 512;  // bytes asked of each read
 
-  std::uint16_t handle = 0;  // 0: not open
+  std::optional<std::uint16_t> handle;  // none: not open
   bool at_end = false;
   std::array<char, kChunk> buffer{};  // the last chunk read, CRs dropped
   std::size_t length = 0;             // of the chunk in buffer

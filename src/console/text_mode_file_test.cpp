@@ -96,7 +96,7 @@ TEST_F(TextModeFile, ChunkBoundariesDoNotShowInTheLines) {
 TEST_F(TextModeFile, OpenFailsAndReadsNothingWithoutAFile) {
   TextReader reader;
   EXPECT_FALSE(open_text(con, reader, "A:\\MISSING.TXT"));
-  EXPECT_EQ(reader.handle, 0u);
+  EXPECT_EQ(reader.handle, std::nullopt);
   EXPECT_EQ(read_text_line(con, reader, 80), "");
   close_text(con, reader);
 }
@@ -108,7 +108,7 @@ TEST_F(TextModeFile, AnUnreadableFileReadsAsEmpty) {
   ASSERT_TRUE(open_text(con, reader, "A:\\BAD.TXT"));
   EXPECT_EQ(read_text_line(con, reader, 80), "");
   close_text(con, reader);
-  EXPECT_EQ(reader.handle, 0u);
+  EXPECT_EQ(reader.handle, std::nullopt);
 }
 
 TEST_F(TextModeFile, WriteTurnsEachLineFeedIntoCrLf) {

@@ -24,23 +24,26 @@ std::span<std::uint8_t> state_area(std::span<std::uint8_t> block) {
 
 }  // namespace
 
-std::uint8_t open_loader_block(Selector& sel) {
+std::optional<std::uint8_t> open_loader_block(Selector& sel) {
   auto block = sel.machine().loader.parent_block();
-  if (block.size() < kBlockBytes) return 0;
+  if (block.size() < kBlockBytes) return std::nullopt;
   if (!std::equal(platform::kSignature.begin(), platform::kSignature.end(),
                   block.begin() + kSignatureAt)) {
-    return 0;
+    return std::nullopt;
   }
   sel.loader_known = true;
   const std::uint8_t status = block[kStatusAt];
   block[kStatusAt] = kStatusRunning;
+  // The selector never writes 0: a block holding it was left by no loader.
+  if (status == 0) return std::nullopt;
   return status;
 }
 
-std::uint16_t store_state(Selector& sel, std::uint16_t bytes) {
-  if (!sel.loader_known) return 0;
+std::optional<std::uint16_t> store_state(Selector& sel, std::uint16_t bytes) {
+  if (!sel.loader_known) return std::nullopt;
   auto block = sel.machine().loader.parent_block();
-  if (block.size() < kBlockBytes) return 0;  // the host lost the block since it was found
+  // The host lost the block since it was found.
+  if (block.size() < kBlockBytes) return std::nullopt;
   const std::uint16_t state_size = block_word(block, kStateSizeAt);
   auto area = state_area(block);
   const auto record = encode_state(sel.state);
@@ -50,10 +53,11 @@ std::uint16_t store_state(Selector& sel, std::uint16_t bytes) {
   return state_size;
 }
 
-std::uint16_t load_state(Selector& sel, std::uint16_t bytes) {
-  if (!sel.loader_known) return 0;
+std::optional<std::uint16_t> load_state(Selector& sel, std::uint16_t bytes) {
+  if (!sel.loader_known) return std::nullopt;
   auto block = sel.machine().loader.parent_block();
-  if (block.size() < kBlockBytes) return 0;  // the host lost the block since it was found
+  // The host lost the block since it was found.
+  if (block.size() < kBlockBytes) return std::nullopt;
   const std::uint16_t state_size = block_word(block, kStateSizeAt);
   auto area = state_area(block);
   // Bytes the area does not hold keep what the record had.
@@ -66,7 +70,7 @@ std::uint16_t load_state(Selector& sel, std::uint16_t bytes) {
 }
 
 bool hand_over(Selector& sel, std::string_view command) {
-  if (open_loader_block(sel) == 0) return false;
+  if (!open_loader_block(sel)) return false;
   auto block = sel.machine().loader.parent_block();
   block[kStatusAt] = kStatusHandedOver;
   platform::write_command_tail(block, command);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ TEST(LoaderLinkOpen, SignatureDifferingAtAnyPositionIsNoLoader) {
     LoaderFixture f(2);
     f.block()[kSignatureAt + position] ^= 0x20;  // "QX_loder" with one letter's case changed
     const auto before = f.block();
-    EXPECT_EQ(open_loader_block(f.sel), 0) << "position " << position;
+    EXPECT_EQ(open_loader_block(f.sel), std::nullopt) << "position " << position;
     EXPECT_EQ(f.block(), before) << "position " << position;
     EXPECT_FALSE(f.sel.loader_known) << "position " << position;
     EXPECT_FALSE(hand_over(f.sel, "vz")) << "position " << position;
@@ -74,9 +75,9 @@ TEST(LoaderLinkOpen, SignatureDifferingAtAnyPositionIsNoLoader) {
 TEST(LoaderLinkOpen, NoParentBlockIsNoLoader) {
   sim::SimMachine sim;
   Selector sel(sim.machine());
-  EXPECT_EQ(open_loader_block(sel), 0);
+  EXPECT_EQ(open_loader_block(sel), std::nullopt);
   EXPECT_FALSE(hand_over(sel, "vz"));
-  EXPECT_EQ(store_state(sel, 36), 0);
+  EXPECT_EQ(store_state(sel, 36), std::nullopt);
 }
 
 TEST(LoaderLinkOpen, BlockTooShortForTheLongestTailIsNoLoader) {
@@ -85,7 +86,7 @@ TEST(LoaderLinkOpen, BlockTooShortForTheLongestTailIsNoLoader) {
   f.block().resize(0x1C6);
   f.block().shrink_to_fit();
   const auto before = f.block();
-  EXPECT_EQ(open_loader_block(f.sel), 0);
+  EXPECT_EQ(open_loader_block(f.sel), std::nullopt);
   EXPECT_EQ(f.block(), before);
 }
 
@@ -97,6 +98,13 @@ TEST(LoaderLinkOpen, GivesStatusReadAndWritesOne) {
     EXPECT_EQ(f.block()[kStatusAt], 1);
     EXPECT_TRUE(f.sel.loader_known);
   }
+}
+
+TEST(LoaderLinkOpen, ABlockHoldingZeroIsNoLoaderThoughItsStatusBecomesOne) {
+  LoaderFixture f(0);
+  EXPECT_EQ(open_loader_block(f.sel), std::nullopt);
+  EXPECT_EQ(f.block()[kStatusAt], 1);
+  EXPECT_EQ(open_loader_block(f.sel), 1) << "what the first call wrote";
 }
 
 TEST(LoaderLinkOpen, SecondCallGivesTheOneTheFirstWrote) {
@@ -313,9 +321,9 @@ TEST(LoaderLinkState, WithoutALoaderNothingIsCopied) {
     if (c.drop_block_after_open) sim.loader_block.reset();
     const auto block_before = sim.loader_block;
     sel.state = distinct_state();
-    EXPECT_EQ(store_state(sel, 36), 0) << c.why;
+    EXPECT_EQ(store_state(sel, 36), std::nullopt) << c.why;
     EXPECT_EQ(sim.loader_block, block_before) << c.why;
-    EXPECT_EQ(load_state(sel, 36), 0) << c.why;
+    EXPECT_EQ(load_state(sel, 36), std::nullopt) << c.why;
     EXPECT_EQ(sel.state, distinct_state()) << c.why;
     // hand_over finds the block by itself; with none to find it writes nothing.
     if (!c.make_block || c.drop_block_after_open) {

@@ -1,5 +1,7 @@
 #include "input/pointer_map.h"
 
+#include <optional>
+
 #include "console/key_access.h"
 #include "core/selector.h"
 #include "input/key_map.h"
@@ -25,12 +27,12 @@ constexpr std::uint16_t kGuideLabelWidth = 6;
 constexpr std::uint16_t kGuideStep = 7;
 constexpr std::uint16_t kGuideGapBeforeSix = 3;
 
-std::uint16_t guide_key_at(std::uint16_t column) {
+std::optional<std::uint16_t> guide_key_at(std::uint16_t column) {
   for (int n = 1; n <= 10; ++n) {
     const int first = kGuideFirstColumn + kGuideStep * (n - 1) + (n >= 6 ? kGuideGapBeforeSix : 0);
     if (column >= first && column < first + kGuideLabelWidth) return platform::function_code(n);
   }
-  return 0;
+  return std::nullopt;
 }
 
 // The lowest row the bar may stand on: on the last page one past the last
@@ -59,8 +61,10 @@ PointerTarget target_at(const core::ScreenGeometry& geometry, std::uint16_t colu
                         std::uint16_t row) {
   PointerTarget target;
   if (row == geometry.screen_lines) {
-    target.code = guide_key_at(column);
-    if (target.code != 0) target.kind = PointerTarget::Kind::guide_key;
+    if (const std::optional<std::uint16_t> code = guide_key_at(column)) {
+      target.kind = PointerTarget::Kind::guide_key;
+      target.code = *code;
+    }
     return target;
   }
   if (row < core::kFirstListRow || row > geometry.last_list_row) return target;

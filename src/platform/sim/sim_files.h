@@ -25,8 +25,8 @@ struct FileFaults {
   std::vector<std::string> unreadable;
 };
 
-// Made by the host's DOS layer (a file of the host: posix/ or win32/
-// sim_host_files.cpp): drive A: over root, current directory A:\.
+// Made by the host's DOS layer (posix_host_files.cpp or win32_host_files.cpp
+// beside this file): drive A: over root, current directory A:\.
 std::unique_ptr<platform::DosFiles> make_host_files(const std::filesystem::path& root);
 
 class SimFiles final : public platform::DosFiles {

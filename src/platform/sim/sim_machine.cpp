@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <utility>
 
 #include "platform/cell_glyph.h"
 #include "platform/crt_bios.h"
 #include "platform/environment_block.h"
+#include "platform/sim/fresh_directory.h"
 
 namespace kumo::sim {
 
@@ -18,27 +18,6 @@ namespace {
 
 // An empty polling loop this long with no key left means the script is over.
 constexpr int kIdlePollsBeforeExhausted = 2000;
-
-// A fresh directory for this machine alone, as mkdtemp makes it, by the
-// standard library: Windows has no mkdtemp.
-std::filesystem::path make_temp_root() {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[24];
-    std::snprintf(name, sizeof name, "kumo-sim-%08x", static_cast<unsigned>(entropy()));
-    std::error_code error;
-    if (std::filesystem::create_directory(base / name, error)) {
-      std::filesystem::permissions(base / name, std::filesystem::perms::owner_all, error);
-      return base / name;
-    }
-    if (error) break;  // not a name taken: trying others will not help
-  }
-  // Never the temporary directory itself: the machine removes its root's
-  // contents when it ends.
-  std::fprintf(stderr, "sim: cannot make a directory of its own in %s\n", base.string().c_str());
-  std::abort();
-}
 
 }  // namespace
 
@@ -261,7 +240,7 @@ void SimMachine::Parts::Screen::show_host_screen() {
 }
 
 SimMachine::SimMachine(SimScreenConfig screen)
-    : screen_config(screen), root_path(make_temp_root()) {
+    : screen_config(screen), root_path(make_fresh_directory("kumo-sim-")) {
   parts_ = std::make_unique<Parts>(*this);
   parts_->files.on_exec_success = [] { throw ProgramReplaced{}; };
   set_environment({});
