@@ -38,7 +38,7 @@ else()
   message(STATUS "SDL2 not found: the POSIX host sounds the terminal bell only")
 endif()
 
-add_executable(kumo-selector src/platform/posix/main.cpp)
+add_executable(kumo-selector src/selector/posix_main.cpp)
 target_link_libraries(kumo-selector PRIVATE kumo_selector kumo_posix kumo_warnings)
 # The C++ runtime linked in: every start of the loader and the selector
 # would otherwise map and relocate libstdc++, libgcc_s and libm first. The

@@ -8,7 +8,7 @@ add_library(kumo_win32 STATIC ${win32_src})
 target_include_directories(kumo_win32 PUBLIC ${host_root})
 target_link_libraries(kumo_win32 PUBLIC kumo_platform PRIVATE kumo_warnings)
 
-add_executable(kumo-selector src/platform/win32/main.cpp)
+add_executable(kumo-selector src/selector/win32_main.cpp)
 target_link_libraries(kumo-selector PRIVATE kumo_selector kumo_win32 kumo_warnings)
 target_compile_definitions(kumo-selector PRIVATE KUMO_VERSION="${PROJECT_VERSION}")
 

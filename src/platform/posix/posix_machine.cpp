@@ -1,5 +1,7 @@
 #include "platform/posix/posix_machine.h"
 
+#include <sys/prctl.h>
+
 #include "platform/host_machine.h"
 #include "platform/host_start.h"
 #include "platform/kept_vectors.h"
@@ -21,6 +23,10 @@ struct TerminalMachine {
   TerminalKeptComments kept{host};
   HostMachine<TerminalHost, TerminalDosFiles, KeptVectors, TerminalClock> services{host};
 };
+
+void keep_from_other_processes() {
+  ::prctl(PR_SET_DUMPABLE, 0);
+}
 
 PosixMachine::PosixMachine(const PosixOptions& options)
     : machine_(std::make_unique<TerminalMachine>(options)) {}

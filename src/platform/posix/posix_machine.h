@@ -12,6 +12,12 @@ namespace kumo::platform::posix {
 
 struct TerminalMachine;
 
+// The loader's block this process will hold decides what the loader runs
+// next, so no other process may reach it through /proc/PID/fd,
+// /proc/PID/mem or pidfd_getfd, nor trace this one: first thing, before the
+// block is asked for.
+void keep_from_other_processes();
+
 class PosixMachine {
  public:
   explicit PosixMachine(const PosixOptions& options);

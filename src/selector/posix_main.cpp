@@ -1,8 +1,6 @@
 // kumo-selector on a POSIX terminal. Started by the loader `kumo`; started
 // any other way it shows its no-loader message and ends.
 
-#include <sys/prctl.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,11 +22,8 @@ int main(int argc, char** argv) {
     std::puts("kumo-selector " KUMO_VERSION);
     return 0;
   }
-  // Like the loader: the block this process holds decides what the loader
-  // runs next, so no other process may reach it through /proc/PID/fd,
-  // /proc/PID/mem or pidfd_getfd, nor trace this one. First: the block is
-  // asked for only then.
-  ::prctl(PR_SET_DUMPABLE, 0);
+  // Like the loader, before the block is asked for.
+  kumo::platform::posix::keep_from_other_processes();
   kumo::platform::posix::PosixMachine host(kumo::platform::posix::options_from_environment());
   std::string message;
   if (!host.start(message)) {
