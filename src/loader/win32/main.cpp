@@ -144,12 +144,12 @@ BOOL WINAPI keep_running(DWORD event) {
 
 }  // namespace
 
-int main() {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+// wmain, not CommandLineToArgvW: that is shell32's, whose load brings
+// user32 and gdi32 with it, a start-up that costs much under Wine.
+int wmain(int argc, wchar_t** argv) {
   std::wstring directory;
   bool mouse = true;
-  for (int i = 1; argv != nullptr && i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
     if (arg == L"--no-mouse") {
       mouse = false;
@@ -181,7 +181,6 @@ int main() {
     }
     directory = *full;
   }
-  if (argv != nullptr) LocalFree(argv);
 
   SetConsoleCtrlHandler(keep_running, TRUE);
   const win32::UserConsole console;
