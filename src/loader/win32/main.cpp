@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loader/win32/child_process.h"
@@ -183,7 +185,6 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   SetConsoleCtrlHandler(keep_running, TRUE);
-  const win32::UserConsole console;
   win32::LoaderMapping block;
   if (!block.ok()) {
     std::fprintf(stderr, "kumo: no memory for the loader block: %s\n",
@@ -194,10 +195,17 @@ int wmain(int argc, wchar_t** argv) {
       .command_line = kumo::platform::win32::quoted_word(own_directory() + L"\\kumo-selector.exe"),
       .environment = selector_environment(directory, block.handle(), mouse),
       .inherit = {block.handle()}};
+  // The first selector's process is made before the console's state is
+  // read, and held until it is: under Wine the first console call waits
+  // for the console's own process to start, and the two then overlap.
+  std::optional<win32::StartedChild> first_selector(std::in_place, selector, true);
+  const win32::UserConsole console;
 
   for (;;) {
     console.prepare_child();
-    const auto ended = win32::run_child(selector);
+    const auto ended = first_selector
+                           ? win32::finish_child(*std::exchange(first_selector, std::nullopt))
+                           : win32::run_child(selector);
     console.give_back();
     if (!ended.started) {
       std::fprintf(stderr, "kumo: cannot start %ls: %s\n", selector.command_line.c_str(),
