@@ -6,7 +6,8 @@ kumo_sources(win32_src platform/win32)
 list(FILTER win32_src EXCLUDE REGEX "/(code_page_win32|wide_text)\\.cpp$")
 add_library(kumo_win32 STATIC ${win32_src})
 target_include_directories(kumo_win32 PUBLIC ${host_root})
-target_link_libraries(kumo_win32 PUBLIC kumo_platform PRIVATE kumo_warnings)
+# ntdll: every process has it loaded; it tells the selector its parent.
+target_link_libraries(kumo_win32 PUBLIC kumo_platform ntdll PRIVATE kumo_warnings)
 
 add_executable(kumo-selector src/selector/win32_main.cpp)
 target_link_libraries(kumo-selector PRIVATE kumo_selector kumo_win32 kumo_warnings)
@@ -22,6 +23,7 @@ target_include_directories(kumo_loader_win32 PUBLIC ${loader_root})
 target_link_libraries(kumo_loader_win32 PUBLIC kumo_win32 PRIVATE kumo_warnings)
 add_executable(kumo src/loader/win32/main.cpp)
 target_link_libraries(kumo PRIVATE kumo_loader_win32 kumo_warnings)
+target_link_options(kumo PRIVATE -municode)
 target_compile_definitions(kumo PRIVATE KUMO_VERSION="${PROJECT_VERSION}")
 add_dependencies(kumo kumo-selector)
 

@@ -1,6 +1,7 @@
 #include "loader/win32/child_process.h"
 
 #include <memory>
+#include <utility>
 
 namespace kumo::loader::win32 {
 
@@ -39,14 +40,17 @@ class HandleList {
 
 }  // namespace
 
-ChildEnd run_child(const ChildStart& start) {
+StartedChild::StartedChild(const ChildStart& start, bool held) {
   STARTUPINFOEXW info{};
   info.StartupInfo.cb = sizeof info;
   std::unique_ptr<HandleList> handles;
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT;
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (held ? CREATE_SUSPENDED : 0);
   if (!start.inherit.empty()) {
     handles = std::make_unique<HandleList>(start.inherit);
-    if (handles->get() == nullptr) return {false, GetLastError()};
+    if (handles->get() == nullptr) {
+      error_ = GetLastError();
+      return;
+    }
     info.lpAttributeList = handles->get();
     flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
@@ -56,14 +60,45 @@ ChildEnd run_child(const ChildStart& start) {
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, start.inherit.empty() ? FALSE : TRUE,
                       flags, environment.empty() ? nullptr : environment.data(), nullptr,
                       &info.StartupInfo, &process)) {
-    return {false, GetLastError()};
+    error_ = GetLastError();
+    return;
   }
-  CloseHandle(process.hThread);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  process_ = process.hProcess;
+  if (held) {
+    thread_ = process.hThread;
+  } else {
+    CloseHandle(process.hThread);
+  }
+}
+
+StartedChild::StartedChild(StartedChild&& other) noexcept
+    : process_(std::exchange(other.process_, nullptr)),
+      thread_(std::exchange(other.thread_, nullptr)),
+      error_(other.error_) {}
+
+StartedChild::~StartedChild() {
+  // A held child nobody lets go would stay as it is for good.
+  if (thread_ != nullptr) {
+    TerminateProcess(process_, 1);
+    CloseHandle(thread_);
+  }
+  if (process_ != nullptr) CloseHandle(process_);
+}
+
+ChildEnd finish_child(StartedChild child) {
+  if (child.process_ == nullptr) return {false, child.error_};
+  if (child.thread_ != nullptr) {
+    ResumeThread(child.thread_);
+    CloseHandle(std::exchange(child.thread_, nullptr));
+  }
+  WaitForSingleObject(child.process_, INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child.process_, &code);
   return {true, code};
+}
+
+ChildEnd run_child(const ChildStart& start) {
+  return finish_child(StartedChild(start, false));
 }
 
 std::string error_text(DWORD error) {

@@ -21,6 +21,28 @@ struct ChildEnd {
   DWORD code = 0;  // the exit code, or the error that kept it from starting
 };
 
+// A child that has started, or why it could not. One started held runs
+// no instruction of its own until finish_child lets it go.
+class StartedChild {
+ public:
+  StartedChild(const ChildStart& start, bool held);
+  ~StartedChild();
+  StartedChild(StartedChild&& other) noexcept;
+  StartedChild(const StartedChild&) = delete;
+  StartedChild& operator=(const StartedChild&) = delete;
+  StartedChild& operator=(StartedChild&&) = delete;
+
+ private:
+  friend ChildEnd finish_child(StartedChild child);
+  HANDLE process_ = nullptr;
+  HANDLE thread_ = nullptr;  // while held
+  DWORD error_ = 0;
+};
+
+// Lets a held child go and waits for it to end.
+ChildEnd finish_child(StartedChild child);
+
+// Starts a child and waits for it to end.
 ChildEnd run_child(const ChildStart& start);
 
 // The system's text for a Win32 error, in one line.

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loader/win32/child_process.h"
@@ -144,12 +146,12 @@ BOOL WINAPI keep_running(DWORD event) {
 
 }  // namespace
 
-int main() {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+// wmain, not CommandLineToArgvW: that is shell32's, whose load brings
+// user32 and gdi32 with it, a start-up that costs much under Wine.
+int wmain(int argc, wchar_t** argv) {
   std::wstring directory;
   bool mouse = true;
-  for (int i = 1; argv != nullptr && i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
     if (arg == L"--no-mouse") {
       mouse = false;
@@ -181,10 +183,8 @@ int main() {
     }
     directory = *full;
   }
-  if (argv != nullptr) LocalFree(argv);
 
   SetConsoleCtrlHandler(keep_running, TRUE);
-  const win32::UserConsole console;
   win32::LoaderMapping block;
   if (!block.ok()) {
     std::fprintf(stderr, "kumo: no memory for the loader block: %s\n",
@@ -195,10 +195,17 @@ int main() {
       .command_line = kumo::platform::win32::quoted_word(own_directory() + L"\\kumo-selector.exe"),
       .environment = selector_environment(directory, block.handle(), mouse),
       .inherit = {block.handle()}};
+  // The first selector's process is made before the console's state is
+  // read, and held until it is: under Wine the first console call waits
+  // for the console's own process to start, and the two then overlap.
+  std::optional<win32::StartedChild> first_selector(std::in_place, selector, true);
+  const win32::UserConsole console;
 
   for (;;) {
     console.prepare_child();
-    const auto ended = win32::run_child(selector);
+    const auto ended = first_selector
+                           ? win32::finish_child(*std::exchange(first_selector, std::nullopt))
+                           : win32::run_child(selector);
     console.give_back();
     if (!ended.started) {
       std::fprintf(stderr, "kumo: cannot start %ls: %s\n", selector.command_line.c_str(),

@@ -1,7 +1,7 @@
 #include "platform/win32/console_host.h"
 
 // After windows.h, which it needs.
-#include <tlhelp32.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <array>
@@ -29,22 +29,16 @@ namespace {
 
 constexpr DWORD kToneHz = 2000;  // about the PC-98 buzzer's pitch
 
+// Asked of ntdll, not through a snapshot of every process, which under Wine
+// takes tens of milliseconds.
 DWORD parent_process_id() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  const DWORD self = GetCurrentProcessId();
-  DWORD parent = 0;
-  for (BOOL ok = Process32FirstW(snapshot, &entry); ok != 0;
-       ok = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ProcessID == self) {
-      parent = entry.th32ParentProcessID;
-      break;
-    }
+  PROCESS_BASIC_INFORMATION info{};
+  ULONG got = 0;
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info,
+                                &got) != 0) {
+    return 0;
   }
-  CloseHandle(snapshot);
-  return parent;
+  return static_cast<DWORD>(info.InheritedFromUniqueProcessId);
 }
 
 std::optional<std::uintptr_t> handle_value(std::wstring_view text) {
