@@ -163,6 +163,10 @@ unsigned HostDosFiles::usable_processors() {
              : 2;
 }
 
+unsigned HostDosFiles::kept_check_threads() {
+  return std::clamp(usable_processors(), 2u, 4u) - 1;
+}
+
 unsigned HostDosFiles::read_ahead_threads_for_this_machine() {
   return std::clamp(usable_processors(), 3u, 5u) - 1;
 }
@@ -716,13 +720,49 @@ void HostDosFiles::search_early(std::string_view pattern, std::uint8_t attribute
                     .search = {},
                     .version = directory_version(st)};
   if (make_search(pattern, attribute, true, early.search) != dos::kOk) return;
-  // Its first reads go ahead at once; a scan that finds a kept catalogue
-  // later reads only what changed instead.
-  if (read_ahead_threads_ > 0 && early.search.found.size() >= kReadAheadFrom) {
-    early.search.ahead = std::make_unique<ReadAhead>(
-        early.search.opened.get(), early.search.host_names, kReadAheadBytes, read_ahead_threads_);
+  // Its first reads go ahead at once: of every file, or, with a catalogue
+  // held for this scan, of the files it does not hold. Should a file it
+  // holds turn out changed, the scan reads ahead again.
+  Search& search = early.search;
+  std::vector<std::string> names;
+  if (held_ && held_fresh_ && held_->looks_at(search.opened.get())) {
+    search.ahead_at.assign(search.found.size(), kNotAhead);
+    for (std::size_t i = 0; i < search.found.size(); ++i) {
+      if (held_->find(search.host_names[i]) != nullptr) continue;
+      search.ahead_at[i] = static_cast<std::uint32_t>(names.size());
+      names.push_back(search.host_names[i]);
+    }
+  } else {
+    names = search.host_names;
+  }
+  if (read_ahead_threads_ > 0 && names.size() >= kReadAheadFrom) {
+    search.ahead = std::make_unique<ReadAhead>(search.opened.get(), std::move(names),
+                                               kReadAheadBytes, read_ahead_threads_);
   }
   early_ = std::move(early);
+}
+
+void HostDosFiles::hold_kept(KeptCatalogue kept, std::string_view pattern) {
+  int directory = -1;
+  if (!pattern.empty()) {
+    if (const Location at = paths_.locate(pattern); at.error == dos::kOk) {
+      directory = ::open(at.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+  }
+  held_fresh_ = directory >= 0;
+  // Without a pattern nothing is looked at until the scan.
+  held_ = std::make_unique<KeptCheck>(std::move(kept), directory,
+                                      directory >= 0 ? kept_check_threads() : 0);
+}
+
+bool HostDosFiles::reads_ahead_just(const Search& search,
+                                    const std::vector<std::optional<std::string_view>>& kept) {
+  if (search.ahead_at.size() != search.found.size()) return false;
+  for (std::size_t i = 0; i < search.found.size(); ++i) {
+    const bool wanted = i >= kept.size() || !kept[i];
+    if (wanted != (search.ahead_at[i] != kNotAhead)) return false;
+  }
+  return true;
 }
 
 bool HostDosFiles::take_early_search(std::string_view pattern, std::uint8_t attribute,
@@ -783,17 +823,28 @@ void HostDosFiles::begin_scan(Search& search, int directory) {
     scan_.inode = static_cast<std::uint64_t>(st.st_ino);
   }
   std::size_t to_read = search.found.size();
-  if (held_ && held_->directory_device == scan_.device && held_->directory_inode == scan_.inode &&
-      scan_.inode != 0) {
-    scan_.kept = comments_still_kept(directory, *held_, search.host_names, read_ahead_threads_);
+  // Looks taken before another scan, or of another directory, tell nothing
+  // of this one's files now.
+  if (held_ && (!held_fresh_ || !held_->looks_at(directory))) {
+    held_ = std::make_unique<KeptCheck>(
+        std::move(held_->catalogue()), ::fcntl(directory, F_DUPFD_CLOEXEC, 0), read_ahead_threads_);
+  }
+  held_fresh_ = false;
+  if (held_ && held_->looks_at(directory) && scan_.inode != 0) {
+    scan_.kept = held_->comments(search.host_names);
+    // A state looked at before the scan began counts from then.
+    scan_.started_ns = std::min(scan_.started_ns, held_->started_ns());
     to_read -= static_cast<std::size_t>(std::count_if(scan_.kept.begin(), scan_.kept.end(),
                                                       [](const auto& c) { return c.has_value(); }));
   }
   // One at a time: a scan that stopped short of its search's end (more
   // files than the list keeps) must not leave its threads and files open.
   for (auto& [id, other] : searches_) other.ahead.reset();
-  // An early search's read-ahead already reads every file.
-  if (search.ahead && to_read == search.found.size()) return;
+  // An early search's read-ahead may read just the files to read already.
+  if (search.ahead && (search.ahead_at.empty() ? to_read == search.found.size()
+                                               : reads_ahead_just(search, scan_.kept))) {
+    return;
+  }
   search.ahead.reset();
   // A scan reads every file it finds: their first reads go ahead at once.
   if (read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;

@@ -29,6 +29,7 @@
 #include "platform/kept_comments.h"
 #include "platform/posix/dos_path.h"
 #include "platform/posix/kept_catalogue.h"
+#include "platform/posix/kept_check.h"
 #include "platform/posix/read_ahead.h"
 
 namespace kumo::platform::posix {
@@ -45,6 +46,9 @@ class HostDosFiles final : public platform::DosFiles {
   static unsigned read_ahead_threads_for_this_machine();
   // The processors this process may run on.
   static unsigned usable_processors();
+  // How many threads look at a held catalogue's files while the start-up
+  // goes on: one for each processor but the start-up's, at most three.
+  static unsigned kept_check_threads();
   // As many as a text reader asks of its first read.
   static constexpr std::size_t kReadAheadBytes = 512;
 
@@ -102,8 +106,11 @@ class HostDosFiles final : public platform::DosFiles {
 
   // The catalogue the last start kept. A scan (a search for names alone) of
   // its directory takes the comment of each file still in the state it was
-  // kept in from it, and reads, and reads ahead, only the others.
-  void hold_kept(KeptCatalogue kept) { held_ = std::move(kept); }
+  // kept in from it, and reads, and reads ahead, only the others. Given the
+  // pattern of the first scan to come, the files' states are looked at from
+  // now on, while the start-up goes on; that scan takes what was found, and
+  // any later one looks again.
+  void hold_kept(KeptCatalogue kept, std::string_view pattern = {});
   // The kept comment of the file the latest scan has just found at `path`.
   std::optional<std::string_view> kept_comment(std::string_view path);
   // The stored form of what to keep of the latest scan of `directory`: the
@@ -168,6 +175,10 @@ class HostDosFiles final : public platform::DosFiles {
   };
   // Compares the scan's files with the held catalogue; starts its read-ahead.
   void begin_scan(Search& search, int directory);
+  // Whether the search's read-ahead reads exactly the files the scan has no
+  // kept comment for.
+  static bool reads_ahead_just(const Search& search,
+                               const std::vector<std::optional<std::string_view>>& kept);
   const std::vector<dos::FindData>& scan_found() const;
   const std::vector<std::string>& scan_host_names() const;
   // What a read of a handle gives first: the bytes read ahead of its open.
@@ -232,7 +243,10 @@ class HostDosFiles final : public platform::DosFiles {
   unsigned read_ahead_threads_;
   std::chrono::nanoseconds settle_;
   std::chrono::nanoseconds fine_settle_;
-  std::optional<KeptCatalogue> held_;
+  // The held catalogue, with its files' states as last looked at; fresh
+  // while those looks are for the next scan.
+  std::unique_ptr<KeptCheck> held_;
+  bool held_fresh_ = false;
   Scan scan_;
   std::optional<EarlySearch> early_;
 };

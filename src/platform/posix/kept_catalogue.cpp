@@ -1,10 +1,7 @@
 #include "platform/posix/kept_catalogue.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace kumo::platform::posix {
 
@@ -69,45 +66,17 @@ FileIdentity identity_of(const struct stat& st) {
           .changed_ns = nanoseconds_of(st.st_ctim)};
 }
 
-const KeptFile* KeptCatalogue::find(std::string_view host_name) const {
-  const auto at = std::lower_bound(
-      files.begin(), files.end(), host_name,
-      [](const KeptFile& file, std::string_view name) { return file.host_name < name; });
-  return at != files.end() && at->host_name == host_name ? &*at : nullptr;
+std::size_t KeptCatalogue::first_not_before(std::string_view host_name) const {
+  return static_cast<std::size_t>(std::lower_bound(files.begin(), files.end(), host_name,
+                                                   [](const KeptFile& file, std::string_view name) {
+                                                     return file.host_name < name;
+                                                   }) -
+                                  files.begin());
 }
 
-std::vector<std::optional<std::string_view>> comments_still_kept(
-    int directory_fd, const KeptCatalogue& kept, std::span<const std::string> host_names,
-    unsigned threads) {
-  std::vector<std::optional<std::string_view>> comments(host_names.size());
-  const auto check = [&](std::size_t from, std::size_t to) {
-    struct stat st {};
-    for (std::size_t i = from; i < to; ++i) {
-      const KeptFile* file = kept.find(host_names[i]);
-      if (file != nullptr && ::fstatat(directory_fd, host_names[i].c_str(), &st, 0) == 0 &&
-          S_ISREG(st.st_mode) && identity_of(st) == file->identity) {
-        comments[i] = file->comment;
-      }
-    }
-  };
-  // A status costs a look-up of the name in the directory: the shares go
-  // to threads only where they outweigh starting one.
-  constexpr std::size_t kLeastShare = 128;
-  const std::size_t shares =
-      std::clamp<std::size_t>(host_names.size() / kLeastShare, 1, std::size_t{threads} + 1);
-  const std::size_t share = (host_names.size() + shares - 1) / shares;
-  std::vector<std::thread> helpers;
-  // Signals stay the main thread's.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  for (std::size_t s = 1; s < shares; ++s) {
-    helpers.emplace_back(check, s * share, std::min(host_names.size(), (s + 1) * share));
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  check(0, std::min(host_names.size(), share));
-  for (auto& helper : helpers) helper.join();
-  return comments;
+const KeptFile* KeptCatalogue::find(std::string_view host_name) const {
+  const std::size_t at = first_not_before(host_name);
+  return at < files.size() && files[at].host_name == host_name ? &files[at] : nullptr;
 }
 
 std::vector<std::uint8_t> encode_kept(std::uint64_t directory_device, std::uint64_t directory_inode,

@@ -52,16 +52,9 @@ struct KeptCatalogue {
 
   // The file kept under this host name, or nullptr.
   const KeptFile* find(std::string_view host_name) const;
+  // Where the first file of a host name not before this one is.
+  std::size_t first_not_before(std::string_view host_name) const;
 };
-
-// [i]: the kept comment of the file host_names[i] of the directory open at
-// directory_fd, when it is kept and its state (as an open would find it,
-// through a link) is the kept one; nothing when it has to be read. The
-// states are looked at by `threads` threads besides the caller's, each
-// taking a share of the names.
-std::vector<std::optional<std::string_view>> comments_still_kept(
-    int directory_fd, const KeptCatalogue& kept, std::span<const std::string> host_names,
-    unsigned threads);
 
 // Bounds of what a catalogue may hold, so that a stored one can be trusted
 // to fit.

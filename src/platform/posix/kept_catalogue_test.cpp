@@ -120,6 +120,13 @@ struct Restarts {
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> stored;
 
+  // Whether the states are looked at from when the catalogue is held, with
+  // the search begun before the start-up, as the terminal host does; else
+  // at the scan.
+  bool early = false;
+  // Run by a restart once it holds the catalogue, before the selector starts.
+  std::function<void(Restarts&)> after_holding;
+
   explicit Restarts(std::chrono::nanoseconds settle_time = kSettle) : settle(settle_time) {
     char scratch[] = "/tmp/kumo-kept-XXXXXX";
     root = ::mkdtemp(scratch);
@@ -158,9 +165,12 @@ struct Restarts {
     drives.roots[0] = root;
     drives.current = "A:\\";
     HostDosFiles host(drives, settle, HostDosFiles::read_ahead_threads_for_this_machine(), settle);
+    constexpr std::string_view kPattern = "A:\\BAT\\*.bat";
     if (with_kept) {
-      if (auto kept = decode_kept(stored)) host.hold_kept(std::move(*kept));
+      if (auto kept = decode_kept(stored)) host.hold_kept(std::move(*kept), early ? kPattern : "");
+      if (after_holding) after_holding(*this);
     }
+    if (early) host.search_early(kPattern);
     struct Kept final : KeptComments {
       HostDosFiles& host;
       std::vector<std::uint8_t>& stored;
@@ -244,6 +254,9 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
          fs::rename(r.path("new"), r.path("F05.BAT"));
        },
        [] { return std::optional<Names>(Names{"F05.BAT"}); }},
+      {"a file on the last page changed",
+       [](Restarts& r) { r.put("F40.BAT", "rem the last page\r\n"); },
+       [] { return std::optional<Names>(Names{"F40.BAT"}); }},
       {"a file added", [](Restarts& r) { r.put("F41.BAT", "rem added\r\n"); },
        [] { return std::optional<Names>(Names{"F41.BAT"}); }},
       {"a file removed", [](Restarts& r) { fs::remove(r.path("F06.BAT")); },
@@ -269,13 +282,44 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
       {"a catalogue cut short", [](Restarts& r) { r.stored.pop_back(); }, all},
       {"a catalogue of another form", [](Restarts& r) { r.stored[0] ^= 1; }, all},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    Restarts r;
-    const auto [restart, full] = r.restart_and_full_scan(c.change);
-    EXPECT_EQ(restart.screen.rows, full.screen.rows);
-    EXPECT_EQ(restart.opened, c.read().value_or(full.opened));
+  for (const bool early : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.why);
+      SCOPED_TRACE(early ? "looked at from when held" : "looked at by the scan");
+      Restarts r;
+      r.early = early;
+      const auto [restart, full] = r.restart_and_full_scan(c.change);
+      EXPECT_EQ(restart.screen.rows, full.screen.rows);
+      EXPECT_EQ(restart.opened, c.read().value_or(full.opened));
+    }
   }
+}
+
+// A file that changes after its state was looked at, before the scan, may
+// show its old comment this time (as a scan that read it then would), but
+// that comment is never kept as the new state's.
+TEST(KeptCatalogue, AFileChangedAfterItsStateWasLookedAtIsReadNextTime) {
+  Restarts r;
+  r.early = true;
+  {
+    sim::SimMachine first;
+    first.make_loader_block(1);
+    r.block = *first.loader_block;
+  }
+  r.start(false, true);
+  r.after_holding = [](Restarts& x) {
+    x.put("F09.BAT", "rem changed while starting\r\n");
+    // Older than the settle time when the scan begins.
+    std::this_thread::sleep_for(x.settle * 2);
+  };
+  r.start(true, true);
+  r.after_holding = {};
+  const std::vector<std::uint8_t> handed_over = r.block;
+  const auto restart = r.start(true, false);
+  r.block = handed_over;
+  const auto full = r.start(false, false);
+  EXPECT_EQ(restart.screen.rows, full.screen.rows);
+  EXPECT_EQ(restart.opened, std::set<std::string>{"F09.BAT"});
 }
 
 // A file changed within the settle time before the scan that read it may

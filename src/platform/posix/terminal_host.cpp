@@ -78,21 +78,23 @@ std::string dos_form(const std::filesystem::path& host, const DriveMap& drives) 
   return to_dos_text(out);
 }
 
-// The search the selector's scan makes first, to begin before the start-up:
-// the batch files of KUMO's directory, as its DOS form names them. Empty
-// when KUMO is unset (the scan searches the current directory), and where
-// the readers would leave no processor to the start-up, which then only
-// waits for them (slower on two processors).
-std::string early_scan_pattern(const std::string& kumo) {
-  if (kumo.empty() ||
-      HostDosFiles::usable_processors() <= HostDosFiles::read_ahead_threads_for_this_machine()) {
-    return {};
-  }
+// The search the selector's scan makes first: the batch files of KUMO's
+// directory, as its DOS form names them. Empty when KUMO is unset (the scan
+// searches the current directory).
+std::string scan_pattern(const std::string& kumo) {
+  if (kumo.empty()) return {};
   std::string pattern = to_dos_text(kumo);
   std::size_t last = 0;
   for (std::size_t at = 0; at < pattern.size(); at += sjis_char_length(pattern, at)) last = at;
   if (pattern[last] != '\\') pattern += '\\';
   return pattern + "*.bat";
+}
+
+// Whether that search begins before the start-up: not where its readers
+// would leave no processor to the start-up, which then only waits for them
+// (slower on two processors).
+bool search_early_here() {
+  return HostDosFiles::usable_processors() > HostDosFiles::read_ahead_threads_for_this_machine();
 }
 
 }  // namespace
@@ -104,11 +106,13 @@ TerminalHost::TerminalHost(const PosixOptions& o)
   term.protocol = protocol_from_name(o.key_protocol);
   term.mouse = o.mouse;
   colours = o.colours;
-  // Its files are read while the loader answers and the terminal is set up.
-  if (const auto pattern = early_scan_pattern(o.kumo); !pattern.empty()) {
+  // The kept catalogue first: what it holds needs no reading ahead, and
+  // its files' states are looked at while the rest of the start-up goes on.
+  open_block();
+  // The other files are read while the terminal is set up.
+  if (const auto pattern = scan_pattern(o.kumo); !pattern.empty() && search_early_here()) {
     files.search_early(pattern);
   }
-  open_block();
   build_environment();
 }
 
@@ -161,7 +165,7 @@ void TerminalHost::open_block() {
   block = static_cast<std::uint8_t*>(mapped);
   block_fd = given.block;
   if (auto stored = decode_kept(read_kept_after_block(block_fd))) {
-    files.hold_kept(std::move(*stored));
+    files.hold_kept(std::move(*stored), scan_pattern(options.kumo));
   }
   term.loader = parent;
   std::memcpy(&term.loader_found, block + kTerminalAt, sizeof term.loader_found);
