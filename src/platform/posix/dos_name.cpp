@@ -113,6 +113,7 @@ const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directo
     if (found->d_type == DT_DIR) {
       entry.directory = true;
     } else if (found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) {
+      entry.looked_through = true;
       struct stat target {};
       const bool seen = ::fstatat(fd, found->d_name, &target, 0) == 0;
       entry.directory = seen && S_ISDIR(target.st_mode);
@@ -129,7 +130,8 @@ const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directo
   Listing listing{.entries = {},
                   .read_order = {},
                   .version = version_of(st),
-                  .settled = nanoseconds_of(st.st_ctim) + settle < nanoseconds_of(now)};
+                  .settled = nanoseconds_of(st.st_ctim) + settle < nanoseconds_of(now),
+                  .reads = kept != listings_.end() ? kept->second.reads + 1 : 1};
   // The same names in the same order as last time: the same DOS names, which
   // depend on the names alone.
   if (kept != listings_.end() && same_names(read, kept->second)) {
@@ -140,6 +142,7 @@ const std::vector<DosEntry>* DosNames::read(const std::filesystem::path& directo
       DosEntry& entry = listing.entries[listing.read_order[i]];
       entry.directory = read[i].directory;
       entry.other = read[i].other;
+      entry.looked_through = read[i].looked_through;
     }
     kept->second = std::move(listing);
     return &kept->second.entries;
@@ -171,6 +174,16 @@ bool DosNames::same_names(const std::vector<DosEntry>& read, const Listing& befo
     if (read[i].host_name != before.entries[before.read_order[i]].host_name) return false;
   }
   return true;
+}
+
+std::size_t DosNames::reads_of(const std::filesystem::path& directory) const {
+  const std::string key = directory.lexically_normal().string();
+  std::size_t reads = 0;
+  for (auto it = listings_.lower_bound(key); it != listings_.end() && it->first.starts_with(key);
+       ++it) {
+    if (it->first.size() == key.size() || it->first[key.size()] == '\n') reads += it->second.reads;
+  }
+  return reads;
 }
 
 void DosNames::forget(const std::filesystem::path& directory) {

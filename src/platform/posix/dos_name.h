@@ -37,6 +37,9 @@ struct DosEntry {
   bool directory = false;
   bool other = false;    // neither a directory nor a regular file (a FIFO, a socket, a device)
   bool aliased = false;  // dos_name is an alias, not the name's own 8.3 form
+  // Its kind came from what it names (a link), which can change while the
+  // directory does not.
+  bool looked_through = false;
 };
 
 // The DOS names of host directories. An entry takes its own 8.3 form when it
@@ -89,6 +92,9 @@ class DosNames {
   // were tried on its names.
   std::size_t directory_reads() const { return directory_reads_; }
   std::size_t alias_attempts() const { return alias_attempts_; }
+  // How many times this directory (whole or in part) was read from the host
+  // since its listings were last forgotten.
+  std::size_t reads_of(const std::filesystem::path& directory) const;
 
   // The entry that a DOS path component names, or nullptr. In this order:
   // the host name byte for byte, the DOS name, the Shift_JIS form of the host
@@ -118,6 +124,7 @@ class DosNames {
     Version version;
     bool settled = false;  // may serve later look-ups
     std::unordered_map<std::string, std::size_t> by_dos_name{};
+    std::size_t reads = 0;  // of the directory, under this listing's key
   };
   static void index(Listing& listing);
   // The entry a listing holds under the component as a host name or as a

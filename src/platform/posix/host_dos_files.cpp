@@ -146,6 +146,10 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
   return 0;
 }
 
+std::int64_t nanoseconds_of(const timespec& at) {
+  return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
 // What tells one state of a directory from another: its inode, modification
 // and change times.
 std::array<std::int64_t, 5> directory_version(const struct stat& st) {
@@ -354,6 +358,15 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
       head.size = head.at = 0;
       if (fd == -2) return {.error = dos::kAccessDenied};
       // Not by those names (or not readable): the walk tells why.
+    }
+  }
+  // A file of a scan that listed nothing, by its alias.
+  if (access == dos::kRead && handle) {
+    if (const int fd = open_kept_found(path); fd >= 0) {
+      heads_[*handle - kFirstHandle].size = heads_[*handle - kFirstHandle].at = 0;
+      read_ahead_of_[*handle - kFirstHandle] = 0;
+      slot(*handle) = fd;
+      return {.value = *handle};
     }
   }
   const Location at = paths_.locate(path);
@@ -635,12 +648,10 @@ dos::Error HostDosFiles::make_search(std::string_view pattern, std::uint8_t attr
   // only while the directory shows no change since is that.
   const bool wild = has_wildcards(at.last);
   const DosPattern wanted(at.last);
-  // A search for one extension names only the files that can match.
-  const auto extension = wild ? wanted.fixed_extension() : std::nullopt;
-  const std::vector<DosEntry>* entries =
-      extension ? paths_.names().entries_with_extension(at.directory, *extension)
-                : paths_.names().entries(at.directory);
-  if (entries == nullptr) return dos::kPathNotFound;
+  // The clock before the directory's state: a change after this gets a
+  // time at least as late.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
   search =
       Search{.id = 0,
              .found = {},
@@ -653,6 +664,41 @@ dos::Error HostDosFiles::make_search(std::string_view pattern, std::uint8_t attr
   const int directory = search.opened.get();
   if (directory < 0) return dos::kPathNotFound;
   if (search.directory.ends_with('/')) search.directory.pop_back();
+  search.pattern = dos_upper(at.last);
+  search.attribute = attribute;
+  search.listed_ns = nanoseconds_of(now);
+  search.keepable = names_only && wild;
+  if (struct stat st{}; ::fstat(directory, &st) == 0) {
+    search.device = static_cast<std::uint64_t>(st.st_dev);
+    search.inode = static_cast<std::uint64_t>(st.st_ino);
+    search.modified_ns = nanoseconds_of(st.st_mtim);
+    search.changed_ns = nanoseconds_of(st.st_ctim);
+  } else {
+    search.keepable = false;
+  }
+  // The directory as the last start's scan left it: what that scan's search
+  // found, with no listing.
+  if (search.keepable) {
+    if (const KeptListing* kept = kept_listing_for(search, attribute)) {
+      search.found.reserve(kept->found.size());
+      search.host_names.reserve(kept->found.size());
+      for (const KeptFound& file : kept->found) {
+        search.host_names.emplace_back(file.host_name);
+        search.found.push_back({.name = std::string(file.dos_name),
+                                .attribute = file.attribute,
+                                .stamp = {},
+                                .size = 0});
+      }
+      search.from_kept = true;
+      return search.found.empty() ? dos::kNoMoreFiles : dos::kOk;
+    }
+  }
+  // A search for one extension names only the files that can match.
+  const auto extension = wild ? wanted.fixed_extension() : std::nullopt;
+  const std::vector<DosEntry>* entries =
+      extension ? paths_.names().entries_with_extension(at.directory, *extension)
+                : paths_.names().entries(at.directory);
+  if (entries == nullptr) return dos::kPathNotFound;
   struct statvfs fs {};
   const bool mount_read_only = ::fstatvfs(directory, &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
   search.found.reserve(entries->size());
@@ -666,6 +712,7 @@ dos::Error HostDosFiles::make_search(std::string_view pattern, std::uint8_t attr
              : !at.host_name || entry.host_name != *at.host_name) {
       continue;
     }
+    if (entry.looked_through) search.keepable = false;
     // What the listing already tells needs no status.
     if (entry.directory && (attribute & dos::kDirectory) == 0) continue;
     if (entry.host_name.starts_with('.') && (attribute & dos::kHidden) == 0) continue;
@@ -822,6 +869,13 @@ void HostDosFiles::begin_scan(Search& search, int directory) {
     scan_.device = static_cast<std::uint64_t>(st.st_dev);
     scan_.inode = static_cast<std::uint64_t>(st.st_ino);
   }
+  scan_.pattern = search.pattern;
+  scan_.attribute = search.attribute;
+  scan_.modified_ns = search.modified_ns;
+  scan_.changed_ns = search.changed_ns;
+  scan_.listed_ns = search.listed_ns;
+  scan_.keepable = search.keepable && search.device == scan_.device && search.inode == scan_.inode;
+  scan_.from_kept = search.from_kept && scan_.keepable;
   std::size_t to_read = search.found.size();
   // Looks taken before another scan, or of another directory, tell nothing
   // of this one's files now.
@@ -902,6 +956,7 @@ std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
       static_cast<std::uint64_t>(st.st_ino) != scan_.inode) {
     return {};
   }
+  const std::optional<KeptListing> listing = listing_to_keep(st);
   std::unordered_map<std::string_view, std::size_t> by_name;
   by_name.reserve(found.size());
   for (std::size_t i = 0; i < found.size(); ++i) by_name.emplace(found[i].name, i);
@@ -923,7 +978,82 @@ std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
       std::unique(files.begin(), files.end(),
                   [](const KeptFile& a, const KeptFile& b) { return a.host_name == b.host_name; }),
       files.end());
-  return encode_kept(scan_.device, scan_.inode, files);
+  return encode_kept(scan_.device, scan_.inode, files, listing ? &*listing : nullptr);
+}
+
+int HostDosFiles::open_kept_found(std::string_view path) {
+  if (!scan_.from_kept) return -1;
+  const std::string wanted = dos_key(path);
+  if (!wanted.starts_with(scan_.dos_directory)) return -1;
+  const std::string_view name = std::string_view(wanted).substr(scan_.dos_directory.size());
+  const auto& found = scan_found();
+  const auto& host_names = scan_host_names();
+  const auto it = std::find_if(found.begin(), found.end(),
+                               [&](const dos::FindData& file) { return file.name == name; });
+  if (it == found.end() || found.size() != host_names.size()) return -1;
+  const Descriptor directory(::open(scan_.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (directory.get() < 0 || ::fstat(directory.get(), &st) != 0 ||
+      static_cast<std::uint64_t>(st.st_dev) != scan_.device ||
+      static_cast<std::uint64_t>(st.st_ino) != scan_.inode ||
+      nanoseconds_of(st.st_mtim) != scan_.modified_ns ||
+      nanoseconds_of(st.st_ctim) != scan_.changed_ns) {
+    return -1;
+  }
+  const std::string& host_name = host_names[static_cast<std::size_t>(it - found.begin())];
+  const int fd = ::openat(directory.get(), host_name.c_str(), kReadFlags);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  return -1;
+}
+
+const KeptListing* HostDosFiles::kept_listing_for(const Search& search,
+                                                  std::uint8_t attribute) const {
+  if (!held_) return nullptr;
+  const KeptCatalogue& kept = held_->held();
+  if (!kept.listing) return nullptr;
+  const KeptListing& listing = *kept.listing;
+  const bool same = kept.directory_device == search.device &&
+                    kept.directory_inode == search.inode && search.inode != 0 &&
+                    listing.directory_modified_ns == search.modified_ns &&
+                    listing.directory_changed_ns == search.changed_ns &&
+                    listing.pattern == search.pattern && listing.attribute == attribute;
+  return same ? &listing : nullptr;
+}
+
+std::optional<KeptListing> HostDosFiles::listing_to_keep(const struct stat& st) const {
+  // A directory changed within the settle time before its listing may have
+  // changed again since with nothing to show for it.
+  const std::int64_t settle = (scan_.fine_times ? fine_settle_ : settle_).count();
+  if (!scan_.keepable || nanoseconds_of(st.st_mtim) != scan_.modified_ns ||
+      nanoseconds_of(st.st_ctim) != scan_.changed_ns ||
+      scan_.changed_ns + settle >= scan_.listed_ns || scan_.pattern.empty() ||
+      scan_.pattern.size() > kMostKeptNameBytes) {
+    return std::nullopt;
+  }
+  const auto& found = scan_found();
+  const auto& host_names = scan_host_names();
+  if (found.size() > kMostKeptFiles) return std::nullopt;
+  KeptListing listing{.directory_modified_ns = scan_.modified_ns,
+                      .directory_changed_ns = scan_.changed_ns,
+                      .pattern = scan_.pattern,
+                      .attribute = scan_.attribute,
+                      .found = {}};
+  listing.found.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const std::string_view host_name = host_names[i];
+    const std::string_view dos_name = found[i].name;
+    // Only what the next start reads back whole.
+    if (host_name.empty() || host_name.size() > kMostKeptNameBytes || dos_name.empty() ||
+        dos_name.size() > kMostKeptDosNameBytes ||
+        (i > 0 && !(std::string_view(host_names[i - 1]) < host_name))) {
+      return std::nullopt;
+    }
+    listing.found.push_back(
+        {.host_name = host_name, .dos_name = dos_name, .attribute = found[i].attribute});
+  }
+  return listing;
 }
 
 dos::Result<dos::FindData> HostDosFiles::find_next(dos::FindContext& context) {

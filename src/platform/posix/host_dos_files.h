@@ -157,6 +157,20 @@ class HostDosFiles final : public platform::DosFiles {
     // [i]: where the read-ahead has the i-th file found (kNotAhead: it does
     // not); empty when it has them all in their order.
     std::vector<std::uint32_t> ahead_at{};
+    // What the search was made of, for a catalogue that keeps what it found:
+    // its pattern's last component (upper case) and attribute, the
+    // directory's state once it was open, and the realtime clock before.
+    std::string pattern{};
+    std::uint8_t attribute = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    std::int64_t listed_ns = 0;
+    // Whether what it found follows from that state alone: a wildcard
+    // search for names, no entry of it a link.
+    bool keepable = false;
+    bool from_kept = false;  // found as the held catalogue kept it, unlisted
   };
   static constexpr std::uint32_t kNotAhead = UINT32_MAX;
   // The latest scan, kept after its search is done with for what it found.
@@ -172,7 +186,26 @@ class HostDosFiles final : public platform::DosFiles {
     std::vector<std::string> host_names;
     std::vector<std::optional<std::string_view>> kept;  // [i]: of the i-th found
     std::size_t taken = 0;                              // how many it has found
+    // Its search's own, as the search had them.
+    std::string pattern;
+    std::uint8_t attribute = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    std::int64_t listed_ns = 0;
+    bool keepable = false;
+    bool from_kept = false;
   };
+  // Opens for reading the file the scan found, unlisted, under the DOS name
+  // the path ends in, while the directory is as the scan found it: the
+  // listing a walk would read names it so. -1 otherwise.
+  int open_kept_found(std::string_view path);
+  // The listing the held catalogue keeps for this search of a directory in
+  // the state st shows, or nullptr.
+  const KeptListing* kept_listing_for(const Search& search, std::uint8_t attribute) const;
+  // What the scan found, to keep beside its files, when the directory at
+  // `opened` (st) is as it was when the scan's search listed it and had
+  // stood for the settle time before.
+  std::optional<KeptListing> listing_to_keep(const struct stat& st) const;
   // Compares the scan's files with the held catalogue; starts its read-ahead.
   void begin_scan(Search& search, int directory);
   // Whether the search's read-ahead reads exactly the files the scan has no

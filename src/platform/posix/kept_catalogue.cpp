@@ -10,11 +10,12 @@ namespace {
 // The form's name and version: a selector of another version reads another
 // catalogue as none.
 constexpr std::string_view kMagic = "KUMOKEPT";
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 8 + 8;
 constexpr std::size_t kFixedFileBytes = 8 * 5 + 2 + 1;
-constexpr std::size_t kMostNameBytes = 255;
 constexpr std::size_t kMostCommentBytes = 255;
+constexpr std::size_t kFixedListingBytes = 1 + 8 + 8 + 1 + 1 + 4;
+constexpr std::size_t kFixedFoundBytes = 2 + 1 + 1;
 
 std::int64_t nanoseconds_of(const timespec& at) {
   return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
@@ -56,6 +57,36 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+bool take_listing(Reader& in, KeptCatalogue& kept) {
+  KeptListing listing;
+  std::uint8_t pattern_bytes = 0;
+  std::uint32_t count = 0;
+  if (!in.take(listing.directory_modified_ns) || !in.take(listing.directory_changed_ns) ||
+      !in.take(listing.attribute) || !in.take(pattern_bytes) || pattern_bytes == 0 ||
+      !in.take(pattern_bytes, listing.pattern) || !in.take(count) || count > kMostKeptFiles) {
+    return false;
+  }
+  listing.found.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    KeptFound found;
+    std::uint16_t name_bytes = 0;
+    std::uint8_t dos_bytes = 0;
+    if (!in.take(name_bytes) || !in.take(dos_bytes) || !in.take(found.attribute) ||
+        name_bytes == 0 || name_bytes > kMostKeptNameBytes || dos_bytes == 0 ||
+        dos_bytes > kMostKeptDosNameBytes || !in.take(name_bytes, found.host_name) ||
+        !in.take(dos_bytes, found.dos_name)) {
+      return false;
+    }
+    // The search's order, each once.
+    if (!listing.found.empty() && !(listing.found.back().host_name < found.host_name)) {
+      return false;
+    }
+    listing.found.push_back(found);
+  }
+  kept.listing = std::move(listing);
+  return true;
+}
+
 }  // namespace
 
 FileIdentity identity_of(const struct stat& st) {
@@ -80,11 +111,16 @@ const KeptFile* KeptCatalogue::find(std::string_view host_name) const {
 }
 
 std::vector<std::uint8_t> encode_kept(std::uint64_t directory_device, std::uint64_t directory_inode,
-                                      std::span<const KeptFile> files) {
+                                      std::span<const KeptFile> files, const KeptListing* listing) {
   std::vector<std::uint8_t> out;
-  std::size_t size = kHeaderBytes;
+  std::size_t size = kHeaderBytes + kFixedListingBytes;
   for (const auto& file : files)
     size += kFixedFileBytes + file.host_name.size() + file.comment.size();
+  if (listing != nullptr) {
+    size += listing->pattern.size();
+    for (const auto& found : listing->found)
+      size += kFixedFoundBytes + found.host_name.size() + found.dos_name.size();
+  }
   out.reserve(size);
   put_bytes(out, kMagic.data(), kMagic.size());
   put(out, kVersion);
@@ -101,6 +137,21 @@ std::vector<std::uint8_t> encode_kept(std::uint64_t directory_device, std::uint6
     put(out, static_cast<std::uint8_t>(file.comment.size()));
     put_bytes(out, file.host_name.data(), file.host_name.size());
     put_bytes(out, file.comment.data(), file.comment.size());
+  }
+  put(out, static_cast<std::uint8_t>(listing != nullptr));
+  if (listing == nullptr) return out;
+  put(out, listing->directory_modified_ns);
+  put(out, listing->directory_changed_ns);
+  put(out, listing->attribute);
+  put(out, static_cast<std::uint8_t>(listing->pattern.size()));
+  put_bytes(out, listing->pattern.data(), listing->pattern.size());
+  put(out, static_cast<std::uint32_t>(listing->found.size()));
+  for (const auto& found : listing->found) {
+    put(out, static_cast<std::uint16_t>(found.host_name.size()));
+    put(out, static_cast<std::uint8_t>(found.dos_name.size()));
+    put(out, found.attribute);
+    put_bytes(out, found.host_name.data(), found.host_name.size());
+    put_bytes(out, found.dos_name.data(), found.dos_name.size());
   }
   return out;
 }
@@ -126,7 +177,7 @@ std::optional<KeptCatalogue> decode_kept(std::vector<std::uint8_t> bytes) {
     if (!in.take(file.identity.device) || !in.take(file.identity.inode) ||
         !in.take(file.identity.size) || !in.take(file.identity.modified_ns) ||
         !in.take(file.identity.changed_ns) || !in.take(name_bytes) || !in.take(comment_bytes) ||
-        name_bytes == 0 || name_bytes > kMostNameBytes || comment_bytes > kMostCommentBytes ||
+        name_bytes == 0 || name_bytes > kMostKeptNameBytes || comment_bytes > kMostCommentBytes ||
         !in.take(name_bytes, file.host_name) || !in.take(comment_bytes, file.comment)) {
       return std::nullopt;
     }
@@ -134,6 +185,9 @@ std::optional<KeptCatalogue> decode_kept(std::vector<std::uint8_t> bytes) {
     if (!kept.files.empty() && !(kept.files.back().host_name < file.host_name)) return std::nullopt;
     kept.files.push_back(file);
   }
+  std::uint8_t has_listing = 0;
+  if (!in.take(has_listing) || has_listing > 1) return std::nullopt;
+  if (has_listing == 1 && !take_listing(in, kept)) return std::nullopt;
   if (!in.at_end()) return std::nullopt;
   return kept;
 }

@@ -35,6 +35,24 @@ struct KeptFile {
   std::string_view comment;
 };
 
+// One file a scan's search found, as it showed it.
+struct KeptFound {
+  std::string_view host_name;
+  std::string_view dos_name;
+  std::uint8_t attribute = 0;
+};
+
+// What a scan's search found in the directory, with the state the directory
+// was in: while it shows that very state, the same search finds the same.
+struct KeptListing {
+  std::int64_t directory_modified_ns = 0;
+  std::int64_t directory_changed_ns = 0;
+  std::string_view pattern;  // the search's last component, upper case
+  std::uint8_t attribute = 0;
+  // In the search's order (that of the host names), each name once.
+  std::vector<KeptFound> found;
+};
+
 struct KeptCatalogue {
   KeptCatalogue() = default;
   // Moved only: the views point into its own bytes.
@@ -47,6 +65,7 @@ struct KeptCatalogue {
   std::uint64_t directory_inode = 0;
   // In the byte order of their host names, each name once.
   std::vector<KeptFile> files;
+  std::optional<KeptListing> listing;
   // What the names and comments point into, when decoded.
   std::vector<std::uint8_t> bytes;
 
@@ -60,13 +79,16 @@ struct KeptCatalogue {
 // to fit.
 inline constexpr std::size_t kMostKeptFiles = 4096;
 inline constexpr std::size_t kMostKeptBytes = 4u << 20;
+inline constexpr std::size_t kMostKeptNameBytes = 255;    // a host name, a pattern
+inline constexpr std::size_t kMostKeptDosNameBytes = 12;  // 8.3, each byte of it
 
-// files must be in host name order.
+// files and the listing's found must be in host name order.
 std::vector<std::uint8_t> encode_kept(std::uint64_t directory_device, std::uint64_t directory_inode,
-                                      std::span<const KeptFile> files);
+                                      std::span<const KeptFile> files,
+                                      const KeptListing* listing = nullptr);
 // nullopt for anything but a whole catalogue of this form: another form's
 // header, a count or a length past the end or past the bounds, bytes left
-// over, names empty, too long or out of order.
+// over, names empty, too long or out of order, in the files or the listing.
 std::optional<KeptCatalogue> decode_kept(std::vector<std::uint8_t> bytes);
 
 }  // namespace kumo::platform::posix

@@ -38,6 +38,22 @@ std::vector<std::uint8_t> two_files() {
   return encode_kept(11, 12, files);
 }
 
+// The same with what the scan's search found: a file, an alias, a hidden one.
+std::vector<std::uint8_t> two_files_and_listing() {
+  const KeptFile files[] = {
+      {.host_name = "a.bat", .identity = {1, 2, 3, 4, 5}, .comment = " first"},
+      {.host_name = "b.bat", .identity = {6, 7, 8, 9, 10}, .comment = ""},
+  };
+  const KeptListing listing{.directory_modified_ns = 13,
+                            .directory_changed_ns = 14,
+                            .pattern = "*.BAT",
+                            .attribute = 0x02,
+                            .found = {{"a.bat", "A.BAT", 0x20},
+                                      {"b.bat", "B.BAT", 0x20},
+                                      {"long name.bat", "LONGNA~1.BAT", 0x20}}};
+  return encode_kept(11, 12, files, &listing);
+}
+
 TEST(KeptCatalogueForm, ReadsBackWhatWasWritten) {
   const auto kept = decode_kept(two_files());
   ASSERT_TRUE(kept.has_value());
@@ -48,6 +64,22 @@ TEST(KeptCatalogueForm, ReadsBackWhatWasWritten) {
   EXPECT_EQ(kept->find("a.bat")->comment, " first");
   EXPECT_EQ(kept->find("b.bat")->identity, (FileIdentity{6, 7, 8, 9, 10}));
   EXPECT_EQ(kept->find("c.bat"), nullptr);
+  EXPECT_FALSE(kept->listing.has_value()) << "none was given";
+
+  const auto listed = decode_kept(two_files_and_listing());
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->files.size(), 2u);
+  EXPECT_EQ(listed->find("a.bat")->comment, " first");
+  ASSERT_TRUE(listed->listing.has_value());
+  const KeptListing& l = *listed->listing;
+  EXPECT_EQ(l.directory_modified_ns, 13);
+  EXPECT_EQ(l.directory_changed_ns, 14);
+  EXPECT_EQ(l.pattern, "*.BAT");
+  EXPECT_EQ(l.attribute, 0x02);
+  ASSERT_EQ(l.found.size(), 3u);
+  EXPECT_EQ(l.found[2].host_name, "long name.bat");
+  EXPECT_EQ(l.found[2].dos_name, "LONGNA~1.BAT");
+  EXPECT_EQ(l.found[2].attribute, 0x20);
 }
 
 // Whatever else the block's file holds past the block is no catalogue: it is
@@ -67,7 +99,7 @@ TEST(KeptCatalogueForm, AnythingButAWholeCatalogueIsNone) {
       {"cut inside the header", [](auto& b) { b.resize(20); }},
       {"a byte left over", [](auto& b) { b.push_back(0); }},
       {"another form's name", [](auto& b) { b[0] = 'X'; }},
-      {"another version", [](auto& b) { b[8] = 2; }},
+      {"the version before", [](auto& b) { b[8] = 1; }},
       {"one file more than it holds", [](auto& b) { b[12] = 3; }},
       {"more files than any catalogue holds", [](auto& b) { b[12] = 0xFF, b[13] = 0xFF; }},
       {"an empty name", [](auto& b) { b[kFirstNameLength] = 0, b[kFirstNameLength + 1] = 0; }},
@@ -80,6 +112,40 @@ TEST(KeptCatalogueForm, AnythingButAWholeCatalogueIsNone) {
     c.spoil(bytes);
     EXPECT_FALSE(decode_kept(bytes).has_value());
   }
+  // The listing after the files: whether there is one, the directory's
+  // times, the attribute, the pattern, the count, then each file found.
+  const std::vector<std::uint8_t> listed = two_files_and_listing();
+  const std::size_t flag = good.size() - 1;
+  const std::size_t pattern_length = flag + 1 + 16 + 1;
+  const std::size_t count = pattern_length + 1 + 5;
+  const std::size_t first_found = count + 4;
+  const Case listing_cases[] = {
+      {"no listing, yet one follows", [&](auto& b) { b[flag] = 0; }},
+      {"a flag that is neither", [&](auto& b) { b[flag] = 2; }},
+      {"cut inside the listing's header", [&](auto& b) { b.resize(flag + 10); }},
+      {"cut inside a file found", [](auto& b) { b.pop_back(); }},
+      {"a byte left over", [](auto& b) { b.push_back(0); }},
+      {"an empty pattern", [&](auto& b) { b[pattern_length] = 0; }},
+      {"one file found more than it holds", [&](auto& b) { b[count] = 4; }},
+      {"more files found than any catalogue holds",
+       [&](auto& b) { b[count] = 0xFF, b[count + 1] = 0xFF; }},
+      {"an empty host name", [&](auto& b) { b[first_found] = 0; }},
+      {"an empty DOS name", [&](auto& b) { b[first_found + 2] = 0; }},
+      {"a DOS name longer than 8.3", [&](auto& b) { b[first_found + 2] = 13; }},
+      {"found out of order", [&](auto& b) { b[first_found + 4] = 'c'; }},
+  };
+  for (const Case& c : listing_cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::uint8_t> bytes = listed;
+    c.spoil(bytes);
+    EXPECT_FALSE(decode_kept(bytes).has_value());
+  }
+  const KeptListing found_twice{.directory_modified_ns = 1,
+                                .directory_changed_ns = 1,
+                                .pattern = "*.BAT",
+                                .attribute = 0,
+                                .found = {{"a.bat", "A.BAT", 0x20}, {"a.bat", "A.BAT", 0x20}}};
+  EXPECT_FALSE(decode_kept(encode_kept(1, 1, {}, &found_twice)).has_value()) << "found twice";
   const KeptFile twice[] = {{.host_name = "a.bat", .identity = {}, .comment = ""},
                             {.host_name = "a.bat", .identity = {}, .comment = ""}};
   EXPECT_FALSE(decode_kept(encode_kept(1, 1, twice)).has_value()) << "a name twice";
@@ -148,6 +214,13 @@ struct Restarts {
     return "rem " + std::string(word) + " " + std::to_string(n) + "\r\necho\r\n";
   }
   fs::path path(const std::string& file) const { return root / "BAT" / file; }
+  // The DOS name of a file of the batch directory as it is now.
+  std::string alias(std::string_view host_name) const {
+    for (const DosEntry& entry : DosNames().list(root / "BAT").value_or(std::vector<DosEntry>{})) {
+      if (entry.host_name == host_name) return entry.dos_name;
+    }
+    return {};
+  }
   void put(const std::string& file, std::string_view bytes) const {
     fs::create_directories(root / "BAT");
     std::ofstream(path(file), std::ios::binary) << bytes;
@@ -156,6 +229,11 @@ struct Restarts {
   struct Start {
     Screen screen;
     std::set<std::string> opened;
+    // How many times the start read the batch directory from the host.
+    std::size_t listings = 0;
+    // Whether the long name opened afterwards by its alias, which only a
+    // listing of the directory knows.
+    bool alias_opens = false;
   };
   // One start up to its first frame; `hand_over` then runs the selected
   // file, which hands over and keeps the catalogue.
@@ -193,7 +271,10 @@ struct Restarts {
     const auto end = sim::run(sim, [&](Machine&) { app::selector_main(machine); });
     EXPECT_EQ(end.ended, hand_over);
     block = *sim.loader_block;
-    return {screen_of(sim), files.opened};
+    const std::size_t listings = host.paths().names().reads_of(root / "BAT");
+    const auto alias = host.open("A:\\BAT\\" + this->alias("longer file name.bat"), dos::kRead);
+    if (alias.error == dos::kOk) static_cast<void>(host.close(alias.value));
+    return {screen_of(sim), files.opened, listings, alias.error == dos::kOk};
   }
   // The first start, which hands over; then the restart with what it kept
   // and, for the same record, a start that keeps nothing.
@@ -229,15 +310,19 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
   struct Case {
     const char* why;
     std::function<void(Restarts&)> change;
-    std::function<std::optional<Names>()> read;  // the files the restart opens
+    std::function<std::optional<Names>(const Restarts&)> read;  // the files the restart opens
+    // Whether the restart lists the directory: not while it shows the state
+    // the catalogue kept it in (a file's own change leaves it as it was).
+    bool listed;
   };
   // Every file, as a full scan reads them.
-  const auto all = [] { return std::optional<Names>(); };
+  const auto all = [](const Restarts&) { return std::optional<Names>(); };
   const Case cases[] = {
-      {"nothing changed", [](Restarts&) {}, [] { return std::optional<Names>(Names{}); }},
+      {"nothing changed", [](Restarts&) {},
+       [](const Restarts&) { return std::optional<Names>(Names{}); }, false},
       {"a first line changed, and the size",
        [](Restarts& r) { r.put("F03.BAT", "rem quite another comment\r\n"); },
-       [] { return std::optional<Names>(Names{"F03.BAT"}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{"F03.BAT"}); }, false},
       {"the same size, touched within the same second",
        [](Restarts& r) {
          const timespec was = modified(r.path("F04.BAT"));
@@ -245,7 +330,7 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
          set_modified(r.path("F04.BAT"),
                       {.tv_sec = was.tv_sec, .tv_nsec = (was.tv_nsec + 1) % 1'000'000'000});
        },
-       [] { return std::optional<Names>(Names{"F04.BAT"}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{"F04.BAT"}); }, false},
       {"replaced by a new file of the same size and modification time",
        [](Restarts& r) {
          const timespec was = modified(r.path("F05.BAT"));
@@ -253,34 +338,45 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
          set_modified(r.path("new"), was);
          fs::rename(r.path("new"), r.path("F05.BAT"));
        },
-       [] { return std::optional<Names>(Names{"F05.BAT"}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{"F05.BAT"}); }, true},
       {"a file on the last page changed",
        [](Restarts& r) { r.put("F40.BAT", "rem the last page\r\n"); },
-       [] { return std::optional<Names>(Names{"F40.BAT"}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{"F40.BAT"}); }, false},
       {"a file added", [](Restarts& r) { r.put("F41.BAT", "rem added\r\n"); },
-       [] { return std::optional<Names>(Names{"F41.BAT"}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{"F41.BAT"}); }, true},
       {"a file removed", [](Restarts& r) { fs::remove(r.path("F06.BAT")); },
-       [] { return std::optional<Names>(Names{}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{}); }, true},
       {"a file renamed", [](Restarts& r) { fs::rename(r.path("F07.BAT"), r.path("G07.BAT")); },
-       [] { return std::optional<Names>(Names{"G07.BAT"}); }},
+       [](const Restarts&) { return std::optional<Names>(Names{"G07.BAT"}); }, true},
       {"twenty files changed, read ahead",
        [](Restarts& r) {
          for (int n = 11; n <= 30; ++n) r.put(Restarts::name(n), "rem twenty\r\n");
        },
-       [] {
+       [](const Restarts&) {
          Names names;
          for (int n = 11; n <= 30; ++n) names.insert(Restarts::name(n));
          return std::optional<Names>(names);
-       }},
+       },
+       false},
       {"another directory of the same names in its place",
        [](Restarts& r) {
          fs::rename(r.root / "BAT", r.root / "OLD");
          for (int n = 1; n <= kFiles; ++n) r.put(Restarts::name(n), Restarts::first_line(n, "new"));
          r.put("longer file name.bat", "rem a name with an alias\r\n");
        },
-       all},
-      {"a catalogue cut short", [](Restarts& r) { r.stored.pop_back(); }, all},
-      {"a catalogue of another form", [](Restarts& r) { r.stored[0] ^= 1; }, all},
+       all, true},
+      {"a catalogue cut short", [](Restarts& r) { r.stored.pop_back(); }, all, true},
+      {"a catalogue of another form", [](Restarts& r) { r.stored[0] ^= 1; }, all, true},
+      {"the long name's file changed, its alias the same",
+       [](Restarts& r) { r.put("longer file name.bat", "rem another alias\r\n"); },
+       [](const Restarts& r) {
+         return std::optional<Names>(Names{r.alias("longer file name.bat")});
+       },
+       false},
+      {"a long name added before it, which takes its alias",
+       [](Restarts& r) { r.put("longer a name.bat", "rem the first alias now\r\n"); },
+       [](const Restarts& r) { return std::optional<Names>(Names{r.alias("longer a name.bat")}); },
+       true},
   };
   for (const bool early : {false, true}) {
     for (const Case& c : cases) {
@@ -290,7 +386,10 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
       r.early = early;
       const auto [restart, full] = r.restart_and_full_scan(c.change);
       EXPECT_EQ(restart.screen.rows, full.screen.rows);
-      EXPECT_EQ(restart.opened, c.read().value_or(full.opened));
+      EXPECT_EQ(restart.opened, c.read(r).value_or(full.opened));
+      EXPECT_EQ(restart.listings > 0, c.listed) << restart.listings << " listings";
+      EXPECT_GT(full.listings, 0u);
+      EXPECT_TRUE(restart.alias_opens);
     }
   }
 }
@@ -331,6 +430,36 @@ TEST(KeptCatalogue, AFileChangedJustBeforeTheScanIsNotKept) {
   const auto [restart, full] = r.restart_and_full_scan([](Restarts&) {});
   EXPECT_EQ(restart.screen.rows, full.screen.rows);
   EXPECT_EQ(restart.opened, std::set<std::string>{"F08.BAT"});
+}
+
+// A directory changed within the settle time before its scan may change
+// again with nothing to show for it: the next start lists it, though it
+// looks the same.
+TEST(KeptCatalogue, ADirectoryChangedJustBeforeTheScanIsListedNextTime) {
+  Restarts r(std::chrono::seconds(1));
+  r.put("touch.tmp", "");
+  fs::remove(r.path("touch.tmp"));
+  const auto [restart, full] = r.restart_and_full_scan([](Restarts&) {});
+  EXPECT_EQ(restart.screen.rows, full.screen.rows);
+  EXPECT_EQ(restart.opened, std::set<std::string>{});
+  EXPECT_GT(restart.listings, 0u);
+}
+
+// What a link names can change while its directory does not: a directory
+// with one is listed every time.
+TEST(KeptCatalogue, ADirectoryWithALinkIsListedEveryTime) {
+  Restarts r;
+  fs::create_directories(r.root / "ELSEWHERE");
+  std::ofstream(r.root / "ELSEWHERE" / "named.bat") << "rem a file first\r\n";
+  fs::create_symlink(r.root / "ELSEWHERE" / "named.bat", r.path("LINK.BAT"));
+  std::this_thread::sleep_for(r.settle * 2);
+  const auto [restart, full] = r.restart_and_full_scan([](Restarts& x) {
+    // Now a directory, which no scan shows.
+    fs::remove(x.root / "ELSEWHERE" / "named.bat");
+    fs::create_directory(x.root / "ELSEWHERE" / "named.bat");
+  });
+  EXPECT_EQ(restart.screen.rows, full.screen.rows);
+  EXPECT_GT(restart.listings, 0u);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class KeptCheck {
   std::vector<std::optional<std::string_view>> comments(std::span<const std::string> host_names);
   // The catalogue's file of this host name, whatever its state.
   const KeptFile* find(std::string_view host_name) const { return kept_.find(host_name); }
+  // The catalogue as held, while its files are looked at.
+  const KeptCatalogue& held() const { return kept_; }
   // The catalogue, to be looked at again by another check.
   KeptCatalogue& catalogue() {
     finish();
