@@ -982,7 +982,8 @@ std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
 }
 
 int HostDosFiles::open_kept_found(std::string_view path) {
-  if (!scan_.from_kept) return -1;
+  // A relative directory names another one once the current one changes.
+  if (!scan_.from_kept || scan_.dos_directory.empty()) return -1;
   const std::string wanted = dos_key(path);
   if (!wanted.starts_with(scan_.dos_directory)) return -1;
   const std::string_view name = std::string_view(wanted).substr(scan_.dos_directory.size());
