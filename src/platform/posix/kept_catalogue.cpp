@@ -57,6 +57,12 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// One entry of the directory: a kept name never leads out of it.
+bool entry_name(std::string_view name) {
+  return name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 bool take_listing(Reader& in, KeptCatalogue& kept) {
   KeptListing listing;
   std::uint8_t pattern_bytes = 0;
@@ -74,7 +80,7 @@ bool take_listing(Reader& in, KeptCatalogue& kept) {
     if (!in.take(name_bytes) || !in.take(dos_bytes) || !in.take(found.attribute) ||
         name_bytes == 0 || name_bytes > kMostKeptNameBytes || dos_bytes == 0 ||
         dos_bytes > kMostKeptDosNameBytes || !in.take(name_bytes, found.host_name) ||
-        !in.take(dos_bytes, found.dos_name)) {
+        !in.take(dos_bytes, found.dos_name) || !entry_name(found.host_name)) {
       return false;
     }
     // The search's order, each once.
@@ -178,7 +184,8 @@ std::optional<KeptCatalogue> decode_kept(std::vector<std::uint8_t> bytes) {
         !in.take(file.identity.size) || !in.take(file.identity.modified_ns) ||
         !in.take(file.identity.changed_ns) || !in.take(name_bytes) || !in.take(comment_bytes) ||
         name_bytes == 0 || name_bytes > kMostKeptNameBytes || comment_bytes > kMostCommentBytes ||
-        !in.take(name_bytes, file.host_name) || !in.take(comment_bytes, file.comment)) {
+        !in.take(name_bytes, file.host_name) || !in.take(comment_bytes, file.comment) ||
+        !entry_name(file.host_name)) {
       return std::nullopt;
     }
     // In order and each once, or find() could miss a file.

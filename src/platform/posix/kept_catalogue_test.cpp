@@ -105,6 +105,8 @@ TEST(KeptCatalogueForm, AnythingButAWholeCatalogueIsNone) {
       {"an empty name", [](auto& b) { b[kFirstNameLength] = 0, b[kFirstNameLength + 1] = 0; }},
       {"a name longer than any", [](auto& b) { b[kFirstNameLength + 1] = 0x7F; }},
       {"names out of order", [](auto& b) { b[kFirstFile + 43] = 'c'; }},
+      {"a name that leads out of the directory", [](auto& b) { b[kFirstFile + 44] = '/'; }},
+      {"a name with a NUL", [](auto& b) { b[kFirstFile + 44] = 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -133,6 +135,7 @@ TEST(KeptCatalogueForm, AnythingButAWholeCatalogueIsNone) {
       {"an empty DOS name", [&](auto& b) { b[first_found + 2] = 0; }},
       {"a DOS name longer than 8.3", [&](auto& b) { b[first_found + 2] = 13; }},
       {"found out of order", [&](auto& b) { b[first_found + 4] = 'c'; }},
+      {"a name found that leads out of the directory", [&](auto& b) { b[first_found + 5] = '/'; }},
   };
   for (const Case& c : listing_cases) {
     SCOPED_TRACE(c.why);
