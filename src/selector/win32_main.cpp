@@ -1,18 +1,16 @@
 // kumo-selector in a Windows console. Started by the loader `kumo`; started
 // any other way it shows its no-loader message and ends.
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/selector_main.h"
 #include "platform/dos_types.h"
 #include "platform/win32/direct_run.h"
 #include "platform/win32/host_words.h"
 #include "platform/win32/win32_dos_files.h"
 #include "platform/win32/win32_machine.h"
+#include "selector_program.h"
 
 namespace {
 
@@ -34,26 +32,8 @@ kumo::dos::Error direct_run(const std::wstring& program,
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Only what a user who finds it beside the loader may ask; the loader
-  // starts it without arguments.
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::puts(
-        "usage: kumo-selector [--help] [--version]\n"
-        "The batch-file selector of kumo. The loader `kumo` starts it and runs the\n"
-        "commands it hands over; started any other way it says so and ends. Run kumo.");
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("kumo-selector " KUMO_VERSION);
-    return 0;
-  }
+  if (const auto status = kumo::selector::answer_call(argc, argv)) return *status;
   win32::Win32DosFiles files(direct_run);
   win32::Win32Machine host(files);
-  std::string message;
-  if (!host.start(message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return 1;
-  }
-  kumo::app::selector_main(host.machine());
-  return 0;
+  return kumo::selector::run_selector(host);
 }

@@ -25,6 +25,7 @@
 #include "key_modes.h"
 #include "kitty_keyboard.h"
 #include "loader/posix/window_terminal.h"
+#include "platform/posix/write_fully.h"
 #include "png_writer.h"
 #include "scale_step.h"
 #include "screen_frame.h"
@@ -120,17 +121,9 @@ struct Terminal {
   kumo::window::SelectionInput pointer;
 };
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 void on_output(const char* bytes, size_t len, void* user) {
-  write_all(static_cast<Terminal*>(user)->master, std::string_view(bytes, len));
+  kumo::platform::posix::write_fully(static_cast<Terminal*>(user)->master,
+                                     std::string_view(bytes, len));
 }
 
 int on_damage(VTermRect, void* user) {
@@ -194,7 +187,7 @@ int on_csi(const char* leader, const long args[], int argcount, const char* inte
   const long first = argcount > 0 ? CSI_ARG_OR(args[0], 0) : 0;
   const kumo::window::KittyAnswer answer =
       kumo::window::kitty_sequence(t.kitty, leader[0], first, command);
-  write_all(t.master, answer.reply);
+  kumo::platform::posix::write_fully(t.master, answer.reply);
   t.modes.kitty = kumo::window::kitty_on(t.kitty);
   return answer.handled ? 1 : 0;
 }
@@ -344,8 +337,9 @@ int main(int argc, char** argv) {
           window::selection_input(terminal.pointer, event, vt, screen);
       if (input.redraw) terminal.dirty = true;
       if (!input.paste.empty()) {
-        write_all(terminal.master, window::paste_bytes(input.paste, window::bracketed_paste(
-                                                                        vt, on_output, &terminal)));
+        kumo::platform::posix::write_fully(
+            terminal.master,
+            window::paste_bytes(input.paste, window::bracketed_paste(vt, on_output, &terminal)));
       }
       if (input.taken) continue;
       if (event.type == SDL_QUIT && !closing) {
@@ -355,7 +349,7 @@ int main(int argc, char** argv) {
       } else if (event.type == SDL_TEXTINPUT) {
         // CTRL and ALT keys are sent from their key events.
         if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) == 0)
-          write_all(terminal.master, event.text.text);
+          kumo::platform::posix::write_fully(terminal.master, event.text.text);
       } else if (event.type == SDL_KEYDOWN) {
         if (event.key.keysym.sym == SDLK_PRINTSCREEN) {
           if (!write_png(window::paint_frame(screen, terminal.cursor, *load.font),
@@ -367,7 +361,7 @@ int main(int argc, char** argv) {
             window::application_cursor_keys(vt, on_output, &terminal);
         const std::string bytes =
             window::key_bytes(event.key.keysym.sym, event.key.keysym.mod, terminal.modes);
-        write_all(terminal.master, bytes);
+        kumo::platform::posix::write_fully(terminal.master, bytes);
       } else if (event.type == SDL_WINDOWEVENT) {
         terminal.dirty = true;
         if (event.window.event == SDL_WINDOWEVENT_RESIZED) resized_at = SDL_GetTicks() | 1;

@@ -7,22 +7,13 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/posix/write_fully.h"
+
 namespace kumo::helpers {
 
 namespace {
 
 constexpr std::size_t kBufferSize = 65536;
-
-bool write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Reads up to size bytes; -1 on an error other than EINTR.
 ssize_t read_some(int fd, char* into, std::size_t size) {
@@ -96,7 +87,8 @@ bool rewrite_file_from(const std::string& path, const std::string& source) {
       ok = n == 0;
       break;
     }
-    ok = write_all(fd, std::string_view(buffer, static_cast<std::size_t>(n)));
+    ok = kumo::platform::posix::write_fully(fd,
+                                            std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   ok = ok && ::fsync(fd) == 0;
   const int error = errno;
@@ -119,7 +111,8 @@ NewFile::~NewFile() {
 }
 
 void NewFile::flush() {
-  if (error_ == 0 && !write_all(fd_, buffer_)) error_ = errno != 0 ? errno : EIO;
+  if (error_ == 0 && !kumo::platform::posix::write_fully(fd_, buffer_))
+    error_ = errno != 0 ? errno : EIO;
   buffer_.clear();
 }
 
@@ -127,7 +120,8 @@ void NewFile::write(std::string_view bytes) {
   if (fd_ < 0 || error_ != 0) return;
   if (buffer_.size() + bytes.size() > kBufferSize) flush();
   if (bytes.size() >= kBufferSize) {
-    if (error_ == 0 && !write_all(fd_, bytes)) error_ = errno != 0 ? errno : EIO;
+    if (error_ == 0 && !kumo::platform::posix::write_fully(fd_, bytes))
+      error_ = errno != 0 ? errno : EIO;
     return;
   }
   buffer_.append(bytes);

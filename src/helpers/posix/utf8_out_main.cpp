@@ -18,20 +18,11 @@
 
 #include "helpers/posix/child_process.h"
 #include "helpers/posix/cp932_stream.h"
+#include "platform/posix/write_fully.h"
 
 namespace {
 
 using kumo::helpers::Cp932Stream;
-
-void write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const auto n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 struct Channel {
   int from = -1;  // the command's end of a pipe, read here
@@ -47,7 +38,8 @@ bool pass_on(Channel& c) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return true;
     if (n <= 0) return false;
-    write_all(c.to, c.stream.feed(std::string_view(buffer, static_cast<std::size_t>(n))));
+    kumo::platform::posix::write_fully(
+        c.to, c.stream.feed(std::string_view(buffer, static_cast<std::size_t>(n))));
   }
 }
 
@@ -83,7 +75,7 @@ int main(int argc, char** argv) {
   ::close(out[1]);
   ::close(err[1]);
   if (!child) {
-    write_all(
+    kumo::platform::posix::write_fully(
         2, "kumo-utf8-out: cannot start " + command[0] + ": " + std::strerror(start_error) + "\n");
     return 127;
   }
@@ -112,7 +104,7 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 2; ++i) {
     if (open[i]) (void)pass_on(channels[i]);
-    write_all(channels[i].to, channels[i].stream.finish());
+    kumo::platform::posix::write_fully(channels[i].to, channels[i].stream.finish());
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -24,6 +24,7 @@
 #include "helpers/posix/shown_text.h"
 #include "helpers/posix/sink.h"
 #include "platform/posix/shell_words.h"
+#include "platform/posix/write_fully.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ void usage(FILE* out) {
       "arguments. $PAGER splits into words as a shell splits them, without expanding\n"
       "or running anything.\n",
       out);
-}
-
-bool write_all(int fd, std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const auto n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The pager's words: those given, else $PAGER unless blank or this viewer
@@ -127,10 +117,10 @@ bool show(const Source& source, bool utf8, int fd) {
   ShownText text(utf8);
   bool writing = true;
   const bool read = source.each_piece([&](std::string_view piece) {
-    if (writing) writing = write_all(fd, text.feed(piece));
+    if (writing) writing = kumo::platform::posix::write_fully(fd, text.feed(piece));
   });
   const int error = errno;
-  if (writing) (void)write_all(fd, text.finish());
+  if (writing) (void)kumo::platform::posix::write_fully(fd, text.finish());
   errno = error;
   return read;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/posix/terminal_modes.h"
+#include "platform/posix/write_fully.h"
 
 namespace kumo::platform::posix {
 
@@ -35,23 +36,13 @@ volatile std::sig_atomic_t g_normal_screen = 0;
 
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l";
 
-// Async-signal-safe, for the handlers too.
-void write_to(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 bool loader_lives() {
   return g_restore.loader != 0 && ::getppid() == g_restore.loader;
 }
 
 // The one way back, from a handler or not: only async-signal-safe calls.
 void restore_terminal() {
-  write_to(g_restore.out, g_restore.leave);
+  write_fully(g_restore.out, g_restore.leave);
   // A loader that is gone cannot put back the modes it found: this does.
   const bool loader_left = g_restore.loader != 0 && !loader_lives();
   ::tcsetattr(g_restore.in, TCSANOW, loader_left ? &g_restore.loader_found : &g_restore.saved);
@@ -71,7 +62,7 @@ void on_stop(int) {
   const int error = errno;
   // Whoever takes the terminal meanwhile (the shell) gets it as the user
   // had it: the loader, which stops too, puts nothing back.
-  write_to(g_restore.out, g_restore.leave);
+  write_fully(g_restore.out, g_restore.leave);
   ::tcsetattr(g_restore.in, TCSANOW,
               g_restore.loader != 0 ? &g_restore.loader_found : &g_restore.saved);
   g_given_back = 1;
@@ -92,9 +83,9 @@ void on_continue(int) {
   cfmakeraw(&raw);
   ::tcsetattr(g_restore.in, TCSANOW, &raw);
   if (g_given_back != 0) {
-    if (g_normal_screen == 0) write_to(g_restore.out, kTakeScreen);
-    write_to(g_restore.out, g_restore.keys_on);
-    write_to(g_restore.out, g_restore.mouse_on);
+    if (g_normal_screen == 0) write_fully(g_restore.out, kTakeScreen);
+    write_fully(g_restore.out, g_restore.keys_on);
+    write_fully(g_restore.out, g_restore.mouse_on);
     g_given_back = 0;
   }
   g_redraw = 1;
@@ -127,7 +118,7 @@ KeyProtocol protocol_from_name(std::string_view name) {
 }
 
 void write_all(const Terminal& term, std::string_view bytes) {
-  write_to(term.out, bytes);
+  write_fully(term.out, bytes);
 }
 
 bool enter_terminal(Terminal& term) {
