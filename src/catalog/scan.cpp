@@ -74,6 +74,13 @@ void take_kept_comment(core::CatalogEntry& entry, std::string_view found_name,
                        std::string_view comment) {
   entry.file_name = std::string(found_name.substr(0, core::kNameBytes));
   entry.comment = comment.substr(0, std::min(comment.find('\0'), core::kCommentBytes));
+  entry.comment_waiting = false;
+}
+
+void list_waiting(core::CatalogEntry& entry, std::string_view found_name) {
+  entry.file_name = std::string(found_name.substr(0, core::kNameBytes));
+  entry.comment.clear();
+  entry.comment_waiting = true;
 }
 
 }  // namespace
@@ -86,6 +93,7 @@ void read_comment(core::Selector& sel, std::size_t index, std::string_view found
   auto& entry = sel.catalog->entries[index];
   entry.file_name = std::string(found_name.substr(0, core::kNameBytes));
   entry.comment.clear();
+  entry.comment_waiting = false;
   const std::string path = copy_batch_directory(sel) + entry.file_name;
   console::TextReader reader;
   if (!console::open_text(sel.console, reader, path)) return;
@@ -127,7 +135,18 @@ void paginate(core::SelectorState& st, std::int16_t rows) {
   st.last_page_rows = static_cast<std::int16_t>(count % rows ? count % rows : rows);
 }
 
-core::NextStep scan_catalog(core::Selector& sel) {
+void read_waiting_comments(core::Selector& sel, std::size_t first, std::size_t count) {
+  const auto listed = static_cast<std::size_t>(
+      std::clamp<std::int16_t>(sel.state.entry_count, 0, static_cast<std::int16_t>(kMaxEntries)));
+  const std::size_t end = count < listed - std::min(first, listed) ? first + count : listed;
+  for (std::size_t i = first; i < end; ++i) {
+    auto& entry = sel.catalog->entries[i];
+    // The name is copied first: read_comment fills the entry anew.
+    if (entry.comment_waiting) read_comment(sel, i, std::string(entry.file_name));
+  }
+}
+
+core::NextStep scan_catalog(core::Selector& sel, CommentReads reads) {
   if (!console::get_environment(sel.console, "KUMO", sel.batch_directory)) {
     sel.batch_directory = sel.paths.current_directory;
   }
@@ -136,7 +155,7 @@ core::NextStep scan_catalog(core::Selector& sel) {
 
   auto& files = sel.machine().files;
   // Only the names are read here; their comments come from the files.
-  dos::FindContext search{.names_only = true};
+  dos::FindContext search{.names_only = true, .reads_each_found = reads == CommentReads::all};
   auto found = files.find_first(pattern, 0, search);
   if (!found.ok()) {
     // Whatever the error (no file, no path, no such drive): nothing to list.
@@ -151,6 +170,8 @@ core::NextStep scan_catalog(core::Selector& sel) {
         kept != nullptr ? kept->comment(directory + found.value.name) : std::nullopt;
     if (comment) {
       take_kept_comment(sel.catalog->entries[n], found.value.name, *comment);
+    } else if (reads == CommentReads::when_shown) {
+      list_waiting(sel.catalog->entries[n], found.value.name);
     } else {
       read_comment(sel, n, found.value.name);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/catalog.h"
 #include "core/next_step.h"
 #include "core/selector_state.h"
 
@@ -16,10 +17,20 @@ struct Selector;
 
 namespace kumo::catalog {
 
+// Which comments a scan reads from the files as it finds them: all, or none,
+// each entry then waiting until read_waiting_comments reads it. A start reads
+// the page it shows first, so that the list appears before the rest is read.
+// Comments kept from the last start are taken either way.
+enum class CommentReads { all, when_shown };
+
 // Draws the information line, fills the catalogue and entry_count, last_page
 // and last_page_rows. When no batch file is found nothing is filled and the
 // step is no_batch_files.
-core::NextStep scan_catalog(core::Selector& sel);
+core::NextStep scan_catalog(core::Selector& sel, CommentReads reads = CommentReads::all);
+// Reads the waiting comments of the `count` entries from `first` on (within
+// entry_count).
+void read_waiting_comments(core::Selector& sel, std::size_t first = 0,
+                           std::size_t count = core::kCatalogSlots);
 // Hands the catalogue's names and comments to the host, which keeps them for
 // the next start's scan when it can.
 void keep_catalog(core::Selector& sel);

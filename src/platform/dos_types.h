@@ -81,6 +81,10 @@ struct FindContext {
   // leave out what costs it a file's status, its size, time and read-only
   // bit, and report such a file as archive only.
   bool names_only = false;
+  // Set by a caller that opens and reads each file it finds before it asks
+  // for the next (a scan reading the comments as it goes): a host may read
+  // their first bytes ahead.
+  bool reads_each_found = false;
 };
 
 // Time of day and date as INT 21h functions 2Ch and 2Ah give them.

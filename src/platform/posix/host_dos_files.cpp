@@ -41,6 +41,13 @@ std::string dos_key(std::string_view path) {
   return key;
 }
 
+// Whether a DOS directory path (as dos_key gives it, with its trailing
+// backslash) names its directory whole, from a drive's root: a relative one
+// names another directory once the current one changes.
+bool names_whole_directory(std::string_view dos_directory) {
+  return dos_directory.size() >= 3 && dos_directory[1] == ':' && dos_directory[2] == '\\';
+}
+
 // O_NONBLOCK so that a FIFO cannot hold the open; regular files, all that
 // stay open, ignore it.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -148,13 +155,6 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 
 std::int64_t nanoseconds_of(const timespec& at) {
   return static_cast<std::int64_t>(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
-}
-
-// What tells one state of a directory from another: its inode, modification
-// and change times.
-std::array<std::int64_t, 5> directory_version(const struct stat& st) {
-  return {static_cast<std::int64_t>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-          st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
 }
 
 }  // namespace
@@ -341,6 +341,14 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
       head.size = head.at = 0;
     }
   }
+  // A file of the latest scan, read after its search ended (a start reads
+  // the comments it does not show first after the first frame).
+  if (access == dos::kRead && handle) {
+    if (const int fd = open_scan_found(path); fd >= 0) {
+      hand_out(*handle, fd, Head{}, 0);
+      return {.value = *handle};
+    }
+  }
   // Reading a file named by its host names, the common case: one open and a
   // check that it is a regular file.
   if (access == dos::kRead && handle) {
@@ -420,8 +428,9 @@ dos::Result<std::uint16_t> HostDosFiles::make(std::string_view path, std::uint8_
   const int flags =
       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (how == Making::truncating ? O_TRUNC : O_EXCL);
   const int fd = ::open(host.c_str(), flags, how == Making::private_new ? 0600 : 0666);
-  early_.reset();
   if (!at.host_name || how == Making::private_new) paths_.names().forget(at.directory);
+  // What this process changes may change what a found name names.
+  scan_.opened.reset();
   if (fd < 0) return {.error = errno == EEXIST ? dos::kFileExists : from_errno(errno)};
   // The handle stays writable, as on DOS; only later opens are refused.
   struct stat st {};
@@ -595,8 +604,8 @@ dos::Result<void> HostDosFiles::remove(std::string_view path) {
   if (::stat(host.c_str(), &st) == 0 && read_only(host, st)) return {.error = dos::kAccessDenied};
   const int done = ::unlink(host.c_str());
   const int error = errno;
-  early_.reset();
   paths_.names().forget(at.directory);
+  scan_.opened.reset();
   return {.error = done == 0 ? dos::kOk : from_errno(error)};
 }
 
@@ -615,7 +624,7 @@ dos::Result<void> HostDosFiles::rename(std::string_view from, std::string_view t
       rename_no_replace(source.host_path(), target.directory / new_host_name(target.last));
   paths_.names().forget(source.directory);
   paths_.names().forget(target.directory);
-  early_.reset();
+  scan_.opened.reset();
   // A directory, or one above a searched one, may have moved.
   for (auto& [id, search] : searches_) search.opened.reset();
   if (error == 0) return {};
@@ -633,6 +642,7 @@ dos::FindData HostDosFiles::take(std::uint32_t search) {
     if (search == scan_.search) {
       scan_.found = std::move(it->second.found);
       scan_.host_names = std::move(it->second.host_names);
+      scan_.opened = std::move(it->second.opened);
       scan_.search = 0;
     }
     searches_.erase(it);
@@ -749,46 +759,6 @@ dos::Error HostDosFiles::make_search(std::string_view pattern, std::uint8_t attr
   return dos::kOk;
 }
 
-void HostDosFiles::search_early(std::string_view pattern, std::uint8_t attribute) {
-  early_.reset();
-  // Only a directory that has stood unchanged for a while: one changed just
-  // before may change again within the same tick of its clock, which its
-  // times would not show. The clock first, as a listing takes it.
-  const auto now = std::chrono::system_clock::now();
-  const Location at = paths_.locate(pattern);
-  struct stat st {};
-  if (at.error != dos::kOk || ::stat(at.directory.c_str(), &st) != 0) return;
-  const auto changed = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
-  if (changed + settle_ >= now) return;
-  EarlySearch early{.pattern = std::string(pattern),
-                    .attribute = attribute,
-                    .search = {},
-                    .version = directory_version(st)};
-  if (make_search(pattern, attribute, true, early.search) != dos::kOk) return;
-  // Its first reads go ahead at once: of every file, or, with a catalogue
-  // held for this scan, of the files it does not hold. Should a file it
-  // holds turn out changed, the scan reads ahead again.
-  Search& search = early.search;
-  std::vector<std::string> names;
-  if (held_ && held_fresh_ && held_->looks_at(search.opened.get())) {
-    search.ahead_at.assign(search.found.size(), kNotAhead);
-    for (std::size_t i = 0; i < search.found.size(); ++i) {
-      if (held_->find(search.host_names[i]) != nullptr) continue;
-      search.ahead_at[i] = static_cast<std::uint32_t>(names.size());
-      names.push_back(search.host_names[i]);
-    }
-  } else {
-    names = search.host_names;
-  }
-  if (read_ahead_threads_ > 0 && names.size() >= kReadAheadFrom) {
-    search.ahead = std::make_unique<ReadAhead>(search.opened.get(), std::move(names),
-                                               kReadAheadBytes, read_ahead_threads_);
-  }
-  early_ = std::move(early);
-}
-
 void HostDosFiles::hold_kept(KeptCatalogue kept, std::string_view pattern) {
   int directory = -1;
   if (!pattern.empty()) {
@@ -802,45 +772,14 @@ void HostDosFiles::hold_kept(KeptCatalogue kept, std::string_view pattern) {
                                       directory >= 0 ? kept_check_threads() : 0);
 }
 
-bool HostDosFiles::reads_ahead_just(const Search& search,
-                                    const std::vector<std::optional<std::string_view>>& kept) {
-  if (search.ahead_at.size() != search.found.size()) return false;
-  for (std::size_t i = 0; i < search.found.size(); ++i) {
-    const bool wanted = i >= kept.size() || !kept[i];
-    if (wanted != (search.ahead_at[i] != kNotAhead)) return false;
-  }
-  return true;
-}
-
-bool HostDosFiles::take_early_search(std::string_view pattern, std::uint8_t attribute,
-                                     Search& search) {
-  if (!early_) return false;
-  EarlySearch early = std::move(*early_);
-  early_.reset();
-  if (early.pattern != pattern || early.attribute != attribute) return false;
-  // Still the directory the pattern names, unchanged since.
-  const Location at = paths_.locate(pattern);
-  if (at.error != dos::kOk) return false;
-  std::string directory = at.directory.string();
-  if (directory.ends_with('/')) directory.pop_back();
-  struct stat st {};
-  if (directory != early.search.directory || ::stat(at.directory.c_str(), &st) != 0) return false;
-  if (directory_version(st) != early.version) return false;
-  search = std::move(early.search);
-  return true;
-}
-
 dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
                                                     std::uint8_t attribute,
                                                     dos::FindContext& context) {
   searches_.erase(context.id);
   Search search;
-  if (!context.names_only || !take_early_search(pattern, attribute, search)) {
-    early_.reset();
-    if (const auto error = make_search(pattern, attribute, context.names_only, search);
-        error != dos::kOk) {
-      return {.error = error};
-    }
+  if (const auto error = make_search(pattern, attribute, context.names_only, search);
+      error != dos::kOk) {
+    return {.error = error};
   }
 
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
@@ -848,12 +787,12 @@ dos::Result<dos::FindData> HostDosFiles::find_first(std::string_view pattern,
   context.id = last_search_;
   search.id = last_search_;
   if (context.names_only && (attribute & dos::kDirectory) == 0)
-    begin_scan(search, search.opened.get());
+    begin_scan(search, search.opened.get(), context.reads_each_found);
   searches_[context.id] = std::move(search);
   return {.value = take(context.id)};
 }
 
-void HostDosFiles::begin_scan(Search& search, int directory) {
+void HostDosFiles::begin_scan(Search& search, int directory, bool read_ahead) {
   // Before any file is read: a file whose state has stood since well
   // before this is read as it stands.
   timespec now{};
@@ -894,14 +833,9 @@ void HostDosFiles::begin_scan(Search& search, int directory) {
   // One at a time: a scan that stopped short of its search's end (more
   // files than the list keeps) must not leave its threads and files open.
   for (auto& [id, other] : searches_) other.ahead.reset();
-  // An early search's read-ahead may read just the files to read already.
-  if (search.ahead && (search.ahead_at.empty() ? to_read == search.found.size()
-                                               : reads_ahead_just(search, scan_.kept))) {
-    return;
-  }
-  search.ahead.reset();
-  // A scan reads every file it finds: their first reads go ahead at once.
-  if (read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;
+  // A scan that reads every file it finds as it goes: their first reads go
+  // ahead at once.
+  if (!read_ahead || read_ahead_threads_ == 0 || to_read < kReadAheadFrom) return;
   std::vector<std::string> names;
   if (to_read == search.found.size()) {
     names = search.host_names;
@@ -981,9 +915,34 @@ std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
   return encode_kept(scan_.device, scan_.inode, files, listing ? &*listing : nullptr);
 }
 
+int HostDosFiles::open_scan_found(std::string_view path) {
+  if (scan_.search != 0 || scan_.opened.get() < 0 || !names_whole_directory(scan_.dos_directory))
+    return -1;
+  const std::string wanted = dos_key(path);
+  if (!wanted.starts_with(scan_.dos_directory)) return -1;
+  const std::string_view name = std::string_view(wanted).substr(scan_.dos_directory.size());
+  const auto& found = scan_.found;
+  if (found.size() != scan_.host_names.size()) return -1;
+  std::size_t at = scan_.next_open;
+  if (at >= found.size() || found[at].name != name) {
+    if (scan_.by_name.empty()) {
+      scan_.by_name.reserve(found.size());
+      for (std::size_t i = 0; i < found.size(); ++i) scan_.by_name.emplace(found[i].name, i);
+    }
+    const auto it = scan_.by_name.find(name);
+    if (it == scan_.by_name.end()) return -1;
+    at = it->second;
+  }
+  if ((found[at].attribute & dos::kDirectory) != 0) return -1;
+  scan_.next_open = at + 1;
+  // Shown as a regular file, it needs no status: should it have turned into
+  // something else since, its read says so.
+  return ::openat(scan_.opened.get(), scan_.host_names[at].c_str(), kReadFlags);
+}
+
 int HostDosFiles::open_kept_found(std::string_view path) {
   // A relative directory names another one once the current one changes.
-  if (!scan_.from_kept || scan_.dos_directory.empty()) return -1;
+  if (!scan_.from_kept || !names_whole_directory(scan_.dos_directory)) return -1;
   const std::string wanted = dos_key(path);
   if (!wanted.starts_with(scan_.dos_directory)) return -1;
   const std::string_view name = std::string_view(wanted).substr(scan_.dos_directory.size());

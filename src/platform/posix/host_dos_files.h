@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -94,13 +95,6 @@ class HostDosFiles final : public platform::DosFiles {
   // every command gets (CommandEnvironment). Returns only on failure.
   dos::Result<void> exec_overlay(std::string_view program,
                                  const std::vector<std::string>& arguments) override;
-
-  // Makes now the search a find_first of this pattern for names only (a
-  // scan) would make, its files' first bytes read ahead, so that the reads
-  // go on while the caller does other work. That find_first takes it over
-  // while the pattern names the same directory and the directory shows no
-  // change since; any other search, or a change made here, drops it.
-  void search_early(std::string_view pattern, std::uint8_t attribute = 0);
 
   DosPaths& paths() { return paths_; }
 
@@ -194,7 +188,19 @@ class HostDosFiles final : public platform::DosFiles {
     std::int64_t listed_ns = 0;
     bool keepable = false;
     bool from_kept = false;
+    // The directory its search listed, held from the search's end until a
+    // change made here: the files found are opened from it by the names
+    // found. Where the next open is likely to be, and each name's place
+    // once an open was not there.
+    Descriptor opened{};
+    std::size_t next_open = 0;
+    std::unordered_map<std::string_view, std::size_t> by_name{};
   };
+  // Opens for reading, from the directory its search listed, the file the
+  // latest scan found under the DOS path's name, when its search has ended
+  // and the path names that directory as the scan's pattern did, whole.
+  // -1 otherwise.
+  int open_scan_found(std::string_view path);
   // Opens for reading the file the scan found, unlisted, under the DOS name
   // the path ends in, while the directory is as the scan found it: the
   // listing a walk would read names it so. -1 otherwise.
@@ -206,12 +212,9 @@ class HostDosFiles final : public platform::DosFiles {
   // `opened` (st) is as it was when the scan's search listed it and had
   // stood for the settle time before.
   std::optional<KeptListing> listing_to_keep(const struct stat& st) const;
-  // Compares the scan's files with the held catalogue; starts its read-ahead.
-  void begin_scan(Search& search, int directory);
-  // Whether the search's read-ahead reads exactly the files the scan has no
-  // kept comment for.
-  static bool reads_ahead_just(const Search& search,
-                               const std::vector<std::optional<std::string_view>>& kept);
+  // Compares the scan's files with the held catalogue; starts its read-ahead
+  // when asked to.
+  void begin_scan(Search& search, int directory, bool read_ahead);
   const std::vector<dos::FindData>& scan_found() const;
   const std::vector<std::string>& scan_host_names() const;
   // What a read of a handle gives first: the bytes read ahead of its open.
@@ -221,18 +224,9 @@ class HostDosFiles final : public platform::DosFiles {
     std::size_t at = 0;
     std::size_t left() const { return size - at; }
   };
-  struct EarlySearch {
-    std::string pattern;
-    std::uint8_t attribute = 0;
-    Search search{};
-    // The directory's inode, modification and change times then.
-    std::array<std::int64_t, 5> version{};
-  };
   // The search find_first would make, into search: kOk, or why there is none.
   dos::Error make_search(std::string_view pattern, std::uint8_t attribute, bool names_only,
                          Search& search);
-  // Takes over the early search when it is still the one asked for.
-  bool take_early_search(std::string_view pattern, std::uint8_t attribute, Search& search);
   enum class Making { truncating, only_new, private_new };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
   // Removes the entry at host (a link itself, not what it names) when it is
@@ -281,7 +275,6 @@ class HostDosFiles final : public platform::DosFiles {
   std::unique_ptr<KeptCheck> held_;
   bool held_fresh_ = false;
   Scan scan_;
-  std::optional<EarlySearch> early_;
 };
 
 }  // namespace kumo::platform::posix

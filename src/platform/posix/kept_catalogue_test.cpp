@@ -251,7 +251,6 @@ struct Restarts {
       if (auto kept = decode_kept(stored)) host.hold_kept(std::move(*kept), early ? kPattern : "");
       if (after_holding) after_holding(*this);
     }
-    if (early) host.search_early(kPattern);
     struct Kept final : KeptComments {
       HostDosFiles& host;
       std::vector<std::uint8_t>& stored;

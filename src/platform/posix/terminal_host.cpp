@@ -90,13 +90,6 @@ std::string scan_pattern(const std::string& kumo) {
   return pattern + "*.bat";
 }
 
-// Whether that search begins before the start-up: not where its readers
-// would leave no processor to the start-up, which then only waits for them
-// (slower on two processors).
-bool search_early_here() {
-  return HostDosFiles::usable_processors() > HostDosFiles::read_ahead_threads_for_this_machine();
-}
-
 }  // namespace
 
 TerminalHost::TerminalHost(const PosixOptions& o)
@@ -109,10 +102,6 @@ TerminalHost::TerminalHost(const PosixOptions& o)
   // The kept catalogue first: what it holds needs no reading ahead, and
   // its files' states are looked at while the rest of the start-up goes on.
   open_block();
-  // The other files are read while the terminal is set up.
-  if (const auto pattern = scan_pattern(o.kumo); !pattern.empty() && search_early_here()) {
-    files.search_early(pattern);
-  }
   build_environment();
 }
 
