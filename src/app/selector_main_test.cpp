@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/loader_link.h"
 #include "core/selector.h"
 #include "core/selector_state.h"
+#include "platform/forwarding_dos_files.h"
 #include "platform/sim/sim_machine.h"
 
 namespace kumo::app {
@@ -360,6 +362,83 @@ TEST(EntryFlow, RestartOnAPageThatNoLongerExists) {
   EXPECT_TRUE(f.page_shown("1/3"));
   EXPECT_FALSE(f.name_on(4).empty());
   expect_highlight(f.sim, 7, ListWindow::file_name);
+}
+
+// A start reads the comments of the page it shows before its ready beep,
+// and every other one after it, before the first key: the page shown is the
+// full scan's, and so is what the keys then find.
+TEST(EntryFlow, TheShownPageIsReadBeforeTheReadyBeepAndTheRestAfter) {
+  struct OpenOrder final : platform::ForwardingDosFiles {
+    OpenOrder(DosFiles& files, const sim::SimMachine& s) : ForwardingDosFiles(files), sim(s) {}
+    const sim::SimMachine& sim;
+    // Each batch file opened, with how many sounds had been made then.
+    std::vector<std::pair<std::string, std::size_t>> opened;
+    dos::Result<std::uint16_t> open(std::string_view path, std::uint8_t mode) override {
+      if (path.starts_with("A:\\BAT\\")) opened.emplace_back(path.substr(7), sim.sounds.size());
+      return inner().open(path, mode);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::uint8_t status;
+    std::int16_t page;
+    SortMode sort;
+    std::vector<int> first;  // the files read before the ready beep, by number
+    std::string indicator;
+    int on_row_4;  // the file shown first
+  };
+  const auto numbers = [](int from, int to) {
+    std::vector<int> n;
+    for (int i = from; i <= to; ++i) n.push_back(i);
+    return n;
+  };
+  const Case cases[] = {
+      {"first start", 1, 0, SortMode::directory_order, numbers(1, 20), "1/3", 1},
+      {"restart on the last page", 2, 2, SortMode::directory_order, numbers(41, 45), "3/3", 41},
+      {"restart sorted by name", 2, 1, SortMode::by_name, numbers(21, 40), "2/3", 21},
+      // "batch 21" is F25's: the sort needs every comment first.
+      {"restart sorted by comment", 2, 1, SortMode::by_comment, numbers(1, 45), "2/3", 25},
+      {"restart on a page now gone", 2, 5, SortMode::directory_order, numbers(1, 20), "1/3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowFixture f;
+    f.sim.make_loader_block(c.status);
+    SelectorState s;
+    s.command = CommandCode::act_on_selection;
+    s.page = c.page;
+    s.sort_mode = c.sort;
+    if (c.status == 2) store_record(f.sim, s);
+    OpenOrder files(f.sim.machine().files, f.sim);
+    platform::Machine& m = f.sim.machine();
+    platform::Machine machine{m.screen, m.keyboard,    m.buzzer,  files,
+                              m.memory, m.environment, m.loader,  m.function_keys,
+                              m.hooks,  m.clock,       m.process, m.kept};
+    ASSERT_TRUE(
+        sim::run(f.sim, [&](platform::Machine&) { selector_main(machine); }).keys_exhausted);
+
+    const std::size_t ready = f.sim.sounds.size();  // the ready beep is the last
+    std::vector<int> before;
+    std::set<int> all;
+    for (const auto& [name, sounds] : files.opened) {
+      const int number = std::stoi(name.substr(1, 2));
+      if (sounds < ready) before.push_back(number);
+      all.insert(number);
+    }
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(before, c.first);
+    EXPECT_EQ(all.size(), 45u);
+    EXPECT_EQ(files.opened.size(), 45u) << "each file read once";
+    EXPECT_TRUE(f.page_shown(c.indicator));
+    EXPECT_EQ(f.name_on(4), "F" + two_digits(c.on_row_4));
+    for (int row = 4; row <= 23; ++row) {
+      const std::string name = f.name_on(row);
+      if (name.empty() || name.starts_with('*')) break;
+      const int n = std::stoi(name.substr(1));
+      EXPECT_EQ(sim::text_row(f.sim, row).substr(15, 9), " batch " + two_digits(46 - n))
+          << "row " << row;
+    }
+  }
 }
 
 // A block with the signature and a status other than 1 or 2 holds no record

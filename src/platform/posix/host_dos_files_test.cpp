@@ -320,6 +320,51 @@ TEST_F(HostDosListings, AChangeBehindItsBackShowsInTheDirectorysTimes) {
   EXPECT_EQ(read_all("A:\\FILE0.BAT"), "(error 2)");
 }
 
+// A scan's files read after its search ended open from the directory the
+// scan listed, as the search showed them, also when another process has
+// put another directory under its name since; not once a change made here
+// may have changed what a name names, nor when the scan's directory was
+// named relative to the current one.
+TEST_F(HostDosListings, AFinishedScansFilesOpenFromTheDirectoryItListed) {
+  const auto scan = [&](std::string_view pattern) {
+    dos::FindContext context{.names_only = true};
+    std::size_t found = 0;
+    for (auto r = files_->find_first(pattern, 0, context); r.ok(); r = files_->find_next(context))
+      ++found;
+    return found;
+  };
+  const auto replace_sub = [&] {
+    std::filesystem::rename(root_ / "sub", root_ / "old");
+    put("sub/one.bat", "new");
+  };
+  struct Case {
+    const char* what;
+    const char* pattern;
+    bool change_here;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"as listed", "A:\\SUB\\*.BAT", false, "old"},
+      {"after a change made here", "A:\\SUB\\*.BAT", true, "new"},
+      {"listed relative to the current directory", "SUB\\*.BAT", false, "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root_ / "sub");
+    std::filesystem::remove_all(root_ / "old");
+    put("sub/one.bat", "old");
+    put("sub/two.bat", "two");
+    files_.emplace(drives(), -std::chrono::hours(1));
+    ASSERT_EQ(scan(c.pattern), 2u);
+    if (c.change_here) {
+      EXPECT_EQ(create("A:\\NEW.BAT"), dos::kOk);
+    }
+    replace_sub();
+    EXPECT_EQ(read_all("A:\\SUB\\ONE.BAT"), c.read);
+    EXPECT_EQ(read_all("A:\\SUB\\TWO.BAT"), c.read == std::string("old") ? "two" : "(error 2)");
+  }
+}
+
 TEST_F(HostDosChanges, ANewFileBehindItsBackIsFoundAtOnce) {
   // As a host tool makes it: no time set, in a directory just changed.
   put("sub/first.bat", "1");
