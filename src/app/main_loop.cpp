@@ -29,7 +29,7 @@ NextStep run_command(core::Selector& sel, core::CommandCode command) {
     case core::CommandCode::new_batch:
       return actions::act_on_selection(sel);
     case core::CommandCode::sort:
-      catalog::sort_catalog(*sel.catalog, sel.state);
+      catalog::sort_listed(sel);
       static_cast<void>(catalog::draw_page(sel, 0));
       return core::stay();
     case core::CommandCode::rescan:

@@ -68,26 +68,20 @@ void selector_main(platform::Machine& machine) {
   }
 
   catalog::draw_frame(sel);
-  // The first page is read before the rest, which follows the ready beep:
-  // the list shows as soon as its page is read. A sort by comment needs
-  // every comment first.
+  // Only the comments of the pages shown are read, each page's when it is
+  // first drawn; a sort by comment needs every comment at once.
   const bool by_comment = state.sort_mode != core::SortMode::directory_order &&
                           state.sort_mode != core::SortMode::by_name;
   take_step(sel, catalog::scan_catalog(sel, by_comment ? catalog::CommentReads::all
                                                        : catalog::CommentReads::when_shown));
-  if (state.sort_mode != core::SortMode::directory_order)
-    catalog::sort_catalog(*sel.catalog, sel.state);
+  if (state.sort_mode != core::SortMode::directory_order) catalog::sort_listed(sel);
   // The stored page is a step from page 0. When it no longer exists (files
   // were deleted while the selector was away) the step is refused with its
   // beep, and page 0 is shown instead of an empty list.
   const std::int16_t wanted = restart ? state.page : std::int16_t{0};
-  const std::int16_t shown = wanted >= 0 && wanted <= state.last_page ? wanted : std::int16_t{0};
-  const auto rows = static_cast<std::size_t>(sel.geometry.rows_per_page);
-  catalog::read_waiting_comments(sel, static_cast<std::size_t>(shown) * rows, rows);
   state.page = catalog::draw_page(sel, wanted);
   if (state.page != wanted) state.page = catalog::draw_page(sel, 0);
   console::beep(sel.console);
-  catalog::read_waiting_comments(sel);
 
   run_main_loop(sel);
 }

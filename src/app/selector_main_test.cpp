@@ -364,17 +364,16 @@ TEST(EntryFlow, RestartOnAPageThatNoLongerExists) {
   expect_highlight(f.sim, 7, ListWindow::file_name);
 }
 
-// A start reads the comments of the page it shows before its ready beep,
-// and every other one after it, before the first key: the page shown is the
-// full scan's, and so is what the keys then find.
-TEST(EntryFlow, TheShownPageIsReadBeforeTheReadyBeepAndTheRestAfter) {
-  struct OpenOrder final : platform::ForwardingDosFiles {
-    OpenOrder(DosFiles& files, const sim::SimMachine& s) : ForwardingDosFiles(files), sim(s) {}
-    const sim::SimMachine& sim;
-    // Each batch file opened, with how many sounds had been made then.
-    std::vector<std::pair<std::string, std::size_t>> opened;
+// Only the comments of the pages shown are read, each page's when it is
+// first drawn, and every one before a sort or a search by comment: what
+// shows is what a scan that read every file would show.
+TEST(EntryFlow, OnlyTheCommentsOfThePagesShownAreRead) {
+  struct Opened final : platform::ForwardingDosFiles {
+    explicit Opened(DosFiles& files) : ForwardingDosFiles(files) {}
+    std::vector<int> numbers;  // of the batch files opened, in order
     dos::Result<std::uint16_t> open(std::string_view path, std::uint8_t mode) override {
-      if (path.starts_with("A:\\BAT\\")) opened.emplace_back(path.substr(7), sim.sounds.size());
+      if (path.starts_with("A:\\BAT\\F"))
+        numbers.push_back(std::stoi(std::string(path.substr(8, 2))));
       return inner().open(path, mode);
     }
   };
@@ -383,7 +382,8 @@ TEST(EntryFlow, TheShownPageIsReadBeforeTheReadyBeepAndTheRestAfter) {
     std::uint8_t status;
     std::int16_t page;
     SortMode sort;
-    std::vector<int> first;  // the files read before the ready beep, by number
+    std::vector<sim::SimKey> keys;
+    std::vector<int> read;  // the files read, by number
     std::string indicator;
     int on_row_4;  // the file shown first
   };
@@ -392,13 +392,33 @@ TEST(EntryFlow, TheShownPageIsReadBeforeTheReadyBeepAndTheRestAfter) {
     for (int i = from; i <= to; ++i) n.push_back(i);
     return n;
   };
+  std::vector<sim::SimKey> find_batch_03 = {sim::key(kRight), sim::key(0x322F)};
+  for (const sim::SimKey& k : sim::typing("batch 03")) find_batch_03.push_back(k);
   const Case cases[] = {
-      {"first start", 1, 0, SortMode::directory_order, numbers(1, 20), "1/3", 1},
-      {"restart on the last page", 2, 2, SortMode::directory_order, numbers(41, 45), "3/3", 41},
-      {"restart sorted by name", 2, 1, SortMode::by_name, numbers(21, 40), "2/3", 21},
-      // "batch 21" is F25's: the sort needs every comment first.
-      {"restart sorted by comment", 2, 1, SortMode::by_comment, numbers(1, 45), "2/3", 25},
-      {"restart on a page now gone", 2, 5, SortMode::directory_order, numbers(1, 20), "1/3", 1},
+      {"first start", 1, 0, SortMode::directory_order, {}, numbers(1, 20), "1/3", 1},
+      {"first start, the next page",
+       1,
+       0,
+       SortMode::directory_order,
+       {sim::key(kRollDown)},
+       numbers(1, 40),
+       "2/3",
+       21},
+      // "batch 01" is F45's.
+      {"first start, sorted by comment",
+       1,
+       0,
+       SortMode::directory_order,
+       {sim::key(kKeyC)},
+       numbers(1, 45),
+       "1/3",
+       45},
+      {"first start, a search of the comments", 1, 0, SortMode::directory_order, find_batch_03,
+       numbers(1, 45), "3/3", 41},
+      {"restart on the last page", 2, 2, SortMode::directory_order, {}, numbers(41, 45), "3/3", 41},
+      {"restart sorted by name", 2, 1, SortMode::by_name, {}, numbers(21, 40), "2/3", 21},
+      {"restart sorted by comment", 2, 1, SortMode::by_comment, {}, numbers(1, 45), "2/3", 25},
+      {"restart on a page now gone", 2, 5, SortMode::directory_order, {}, numbers(1, 20), "1/3", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -409,26 +429,18 @@ TEST(EntryFlow, TheShownPageIsReadBeforeTheReadyBeepAndTheRestAfter) {
     s.page = c.page;
     s.sort_mode = c.sort;
     if (c.status == 2) store_record(f.sim, s);
-    OpenOrder files(f.sim.machine().files, f.sim);
+    Opened files(f.sim.machine().files);
     platform::Machine& m = f.sim.machine();
     platform::Machine machine{m.screen, m.keyboard,    m.buzzer,  files,
                               m.memory, m.environment, m.loader,  m.function_keys,
                               m.hooks,  m.clock,       m.process, m.kept};
+    for (const sim::SimKey& k : c.keys) f.sim.push_key(k);
     ASSERT_TRUE(
         sim::run(f.sim, [&](platform::Machine&) { selector_main(machine); }).keys_exhausted);
 
-    const std::size_t ready = f.sim.sounds.size();  // the ready beep is the last
-    std::vector<int> before;
-    std::set<int> all;
-    for (const auto& [name, sounds] : files.opened) {
-      const int number = std::stoi(name.substr(1, 2));
-      if (sounds < ready) before.push_back(number);
-      all.insert(number);
-    }
-    std::sort(before.begin(), before.end());
-    EXPECT_EQ(before, c.first);
-    EXPECT_EQ(all.size(), 45u);
-    EXPECT_EQ(files.opened.size(), 45u) << "each file read once";
+    std::vector<int> read = files.numbers;
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, c.read) << "each file read once, when first needed";
     EXPECT_TRUE(f.page_shown(c.indicator));
     EXPECT_EQ(f.name_on(4), "F" + two_digits(c.on_row_4));
     for (int row = 4; row <= 23; ++row) {

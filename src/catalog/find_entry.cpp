@@ -40,7 +40,8 @@ bool holds_at(std::string_view text, std::size_t at, std::string_view needle) {
 }
 
 std::string_view field_of(const core::CatalogEntry& entry, FindField field) {
-  if (field == FindField::comment) return std::string_view(entry.comment).substr(0, core::kCommentBytes);
+  if (field == FindField::comment)
+    return std::string_view(entry.comment).substr(0, core::kCommentBytes);
   const std::string_view name = entry.file_name;
   return name.substr(0, name.size() > kExtensionBytes ? name.size() - kExtensionBytes : 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/scan.h"
 #include "console/clock_display.h"
 #include "console/console_kit.h"
 #include "console/key_access.h"
@@ -177,6 +178,11 @@ std::int16_t draw_page(core::Selector& sel, std::int16_t step) {
   sel.state.page = sel.current_page;
 
   std::int32_t index = std::int32_t{sel.current_page} * sel.geometry.rows_per_page;
+  // A comment is read when its page is first shown.
+  if (index >= 0) {
+    read_waiting_comments(sel, static_cast<std::size_t>(index),
+                          static_cast<std::size_t>(sel.geometry.rows_per_page));
+  }
   const auto last_row = u16(sel.geometry.last_list_row);
   for (auto row = static_cast<std::uint16_t>(core::kFirstListRow); row <= last_row;
        ++row, ++index) {

@@ -9,7 +9,7 @@ namespace kumo::catalog {
 
 core::NextStep reread_catalog(core::Selector& sel) {
   if (auto step = scan_catalog(sel); step.leaves()) return step;
-  if (sel.state.sort_mode != core::SortMode::directory_order) sort_catalog(*sel.catalog, sel.state);
+  if (sel.state.sort_mode != core::SortMode::directory_order) sort_listed(sel);
   static_cast<void>(draw_page(sel, 0));
   return core::stay();
 }

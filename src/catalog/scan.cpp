@@ -114,7 +114,9 @@ void keep_catalog(core::Selector& sel) {
   entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const auto& entry = sel.catalog->entries[i];
-    if (!entry.empty()) entries.push_back({.name = entry.file_name, .comment = entry.comment});
+    // A comment never read is read again by the next start, when shown.
+    if (!entry.empty() && !entry.comment_waiting)
+      entries.push_back({.name = entry.file_name, .comment = entry.comment});
   }
   kept->keep(copy_batch_directory(sel), entries);
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "catalog/scan.h"
+#include "core/selector.h"
+
 namespace kumo::catalog {
 
 namespace {
@@ -33,6 +36,11 @@ std::weak_ordering compare_by_name(const core::CatalogEntry& a, const core::Cata
 
 std::weak_ordering compare_by_comment(const core::CatalogEntry& a, const core::CatalogEntry& b) {
   return compare_strings(a.comment, b.comment, fold_letter);
+}
+
+void sort_listed(core::Selector& sel) {
+  if (sel.state.sort_mode != core::SortMode::by_name) read_waiting_comments(sel);
+  sort_catalog(*sel.catalog, sel.state);
 }
 
 void sort_catalog(core::Catalog& catalog, core::SelectorState& state) {

@@ -8,6 +8,7 @@
 
 #include "catalog/find_entry.h"
 #include "catalog/list_screen.h"
+#include "catalog/scan.h"
 #include "console/edit_key.h"
 #include "console/key_access.h"
 #include "console/text_screen.h"
@@ -76,6 +77,7 @@ void jump(core::Selector& sel, std::string_view text, std::int32_t from) {
   const catalog::FindField field = sel.state.window == core::ListWindow::file_name
                                        ? catalog::FindField::name
                                        : catalog::FindField::comment;
+  if (field == catalog::FindField::comment) catalog::read_waiting_comments(sel);
   const std::optional<std::int32_t> found =
       catalog::find_entry(*sel.catalog, sel.state.entry_count, field, text, from);
   if (!found) {

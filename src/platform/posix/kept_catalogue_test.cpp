@@ -17,6 +17,7 @@
 #include "app/selector_main.h"
 #include "core/selector_state.h"
 #include "platform/forwarding_dos_files.h"
+#include "platform/key_codes.h"
 #include "platform/posix/host_dos_files.h"
 #include "platform/sim/sim_machine.h"
 
@@ -238,9 +239,10 @@ struct Restarts {
     // listing of the directory knows.
     bool alias_opens = false;
   };
-  // One start up to its first frame; `hand_over` then runs the selected
-  // file, which hands over and keeps the catalogue.
-  Start start(bool with_kept, bool hand_over) {
+  // One start up to its first frame; the keys `first`, then with
+  // `hand_over` the selected file is run, which hands over and keeps the
+  // catalogue.
+  Start start(bool with_kept, bool hand_over, const std::vector<std::uint16_t>& first = {}) {
     DriveMap drives;
     drives.roots = {};
     drives.roots[0] = root;
@@ -269,6 +271,7 @@ struct Restarts {
     Machine& s = sim.machine();
     Machine machine{s.screen, s.keyboard,      s.buzzer, files,   s.memory,  s.environment,
                     s.loader, s.function_keys, s.hooks,  s.clock, s.process, &kept};
+    for (const std::uint16_t k : first) sim.push_key(sim::key(k));
     if (hand_over) sim.push_key(sim::key(kReturn));
     const auto end = sim::run(sim, [&](Machine&) { app::selector_main(machine); });
     EXPECT_EQ(end.ended, hand_over);
@@ -278,15 +281,16 @@ struct Restarts {
     if (alias.error == dos::kOk) static_cast<void>(host.close(alias.value));
     return {screen_of(sim), files.opened, listings, alias.error == dos::kOk};
   }
-  // The first start, which hands over; then the restart with what it kept
-  // and, for the same record, a start that keeps nothing.
+  // The first start, which shows every page, so that it reads every comment,
+  // and hands over from the first; then the restart with what it kept and,
+  // for the same record, a start that keeps nothing.
   std::pair<Start, Start> restart_and_full_scan(const std::function<void(Restarts&)>& change) {
     {
       sim::SimMachine first;
       first.make_loader_block(1);
       block = *first.loader_block;
     }
-    start(false, true);
+    start(false, true, {kRollDown, kRollDown, kRollUp, kRollUp});
     change(*this);
     const std::vector<std::uint8_t> handed_over = block;
     Start restart = start(true, false);
@@ -312,7 +316,8 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
   struct Case {
     const char* why;
     std::function<void(Restarts&)> change;
-    std::function<std::optional<Names>(const Restarts&)> read;  // the files the restart opens
+    // The files the restart reads, of those it shows.
+    std::function<std::optional<Names>(const Restarts&)> read;
     // Whether the restart lists the directory: not while it shows the state
     // the catalogue kept it in (a file's own change leaves it as it was).
     bool listed;
@@ -388,12 +393,37 @@ TEST(KeptCatalogue, ARestartShowsWhatAFullScanShowsAndReadsOnlyWhatChanged) {
       r.early = early;
       const auto [restart, full] = r.restart_and_full_scan(c.change);
       EXPECT_EQ(restart.screen.rows, full.screen.rows);
-      EXPECT_EQ(restart.opened, c.read(r).value_or(full.opened));
+      // Of the files it shows, which a start that keeps nothing reads.
+      Names shown_and_read;
+      for (const std::string& name : c.read(r).value_or(full.opened)) {
+        if (full.opened.contains(name)) shown_and_read.insert(name);
+      }
+      EXPECT_EQ(restart.opened, shown_and_read);
       EXPECT_EQ(restart.listings > 0, c.listed) << restart.listings << " listings";
       EXPECT_GT(full.listings, 0u);
       EXPECT_TRUE(restart.alias_opens);
     }
   }
+}
+
+// A start keeps only the comments it read: the next one reads the others
+// when it shows them, as a start that keeps nothing does.
+TEST(KeptCatalogue, ACommentNeverReadIsNotKept) {
+  Restarts r;
+  {
+    sim::SimMachine first;
+    first.make_loader_block(1);
+    r.block = *first.loader_block;
+  }
+  r.start(false, true);  // the first page alone
+  const std::vector<std::uint8_t> handed_over = r.block;
+  const auto restart = r.start(true, false, {kRollDown});
+  r.block = handed_over;
+  const auto full = r.start(false, false, {kRollDown});
+  EXPECT_EQ(restart.screen.rows, full.screen.rows);
+  std::set<std::string> second_page;
+  for (int n = 21; n <= 40; ++n) second_page.insert(Restarts::name(n));
+  EXPECT_EQ(restart.opened, second_page);
 }
 
 // A file that changes after its state was looked at, before the scan, may
