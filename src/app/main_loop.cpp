@@ -33,7 +33,10 @@ NextStep run_command(core::Selector& sel, core::CommandCode command) {
       static_cast<void>(catalog::draw_page(sel, 0));
       return core::stay();
     case core::CommandCode::rescan:
-      if (auto step = catalog::scan_catalog(sel); step.leaves()) return step;
+      if (auto step = catalog::scan_catalog(sel, catalog::CommentReads::when_shown);
+          step.leaves()) {
+        return step;
+      }
       static_cast<void>(catalog::draw_page(sel, 0));
       return core::stay();
     case core::CommandCode::check_errorlevels:

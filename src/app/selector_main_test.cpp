@@ -392,6 +392,11 @@ TEST(EntryFlow, OnlyTheCommentsOfThePagesShownAreRead) {
     for (int i = from; i <= to; ++i) n.push_back(i);
     return n;
   };
+  const auto twice = [](std::vector<int> n) {
+    std::vector<int> both;
+    for (const int i : n) both.insert(both.end(), {i, i});
+    return both;
+  };
   std::vector<sim::SimKey> find_batch_03 = {sim::key(kRight), sim::key(0x322F)};
   for (const sim::SimKey& k : sim::typing("batch 03")) find_batch_03.push_back(k);
   const Case cases[] = {
@@ -415,6 +420,15 @@ TEST(EntryFlow, OnlyTheCommentsOfThePagesShownAreRead) {
        45},
       {"first start, a search of the comments", 1, 0, SortMode::directory_order, find_batch_03,
        numbers(1, 45), "3/3", 41},
+      // The page shown is read again, as the directory is now.
+      {"first start, a rescan",
+       1,
+       0,
+       SortMode::directory_order,
+       {sim::key(kKeyG)},
+       twice(numbers(1, 20)),
+       "1/3",
+       1},
       {"restart on the last page", 2, 2, SortMode::directory_order, {}, numbers(41, 45), "3/3", 41},
       {"restart sorted by name", 2, 1, SortMode::by_name, {}, numbers(21, 40), "2/3", 21},
       {"restart sorted by comment", 2, 1, SortMode::by_comment, {}, numbers(1, 45), "2/3", 25},
@@ -440,7 +454,7 @@ TEST(EntryFlow, OnlyTheCommentsOfThePagesShownAreRead) {
 
     std::vector<int> read = files.numbers;
     std::sort(read.begin(), read.end());
-    EXPECT_EQ(read, c.read) << "each file read once, when first needed";
+    EXPECT_EQ(read, c.read) << "each file read when first needed";
     EXPECT_TRUE(f.page_shown(c.indicator));
     EXPECT_EQ(f.name_on(4), "F" + two_digits(c.on_row_4));
     for (int row = 4; row <= 23; ++row) {

@@ -8,7 +8,7 @@
 namespace kumo::catalog {
 
 core::NextStep reread_catalog(core::Selector& sel) {
-  if (auto step = scan_catalog(sel); step.leaves()) return step;
+  if (auto step = scan_catalog(sel, CommentReads::when_shown); step.leaves()) return step;
   if (sel.state.sort_mode != core::SortMode::directory_order) sort_listed(sel);
   static_cast<void>(draw_page(sel, 0));
   return core::stay();
