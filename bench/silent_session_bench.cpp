@@ -138,13 +138,16 @@ void BM_SilentSessionAgainstFloor(benchmark::State& state) {
     }
     sides.push_back({{loader}, true});
   }
-  static int round = 0;
+  // Every order of the sides in turn, so that none always follows another.
+  static std::vector<std::size_t> order;
+  if (order.size() != sides.size()) {
+    order.resize(sides.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  }
   std::vector<Figures> last(sides.size());
   for (auto _ : state) {
-    // Each side in each place in turn.
-    ++round;
-    for (std::size_t k = 0; k < sides.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(round)) % sides.size();
+    std::ranges::next_permutation(order);
+    for (const std::size_t i : order) {
       const auto f = one_start(s, sides[i].command, sides[i].with_child);
       if (!f) {
         state.SkipWithError("cannot start the loader or the floor process, or read their CPU time");
