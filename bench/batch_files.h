@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,43 +59,6 @@ inline std::string batch_file_bytes(int i) {
   return bytes;
 }
 
-// root/BAT with kBatchFiles files J10000.BAT ..., root a fresh temporary
-// directory removed with this object. The name stays 8 bytes, so that its DOS
-// form is the host name itself.
-class BatchFiles {
- public:
-  BatchFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kbXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    root_ = pattern;
-    std::filesystem::create_directory(batch_directory());
-    for (int i = 0; i < kBatchFiles; ++i) {
-      std::ofstream(batch_directory() / batch_file_name(i), std::ios::binary)
-          << batch_file_bytes(i);
-    }
-  }
-  ~BatchFiles() {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-  }
-  BatchFiles(const BatchFiles&) = delete;
-  BatchFiles& operator=(const BatchFiles&) = delete;
-
-  bool ok() const { return !root_.empty(); }
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path batch_directory() const { return root_ / "BAT"; }
-
- private:
-  std::filesystem::path root_;
-};
-
-// A host path in DOS form on drive C:, which maps to the host's root.
-inline std::string dos_form(const std::filesystem::path& host) {
-  std::string out = "C:";
-  for (char c : host.string()) out += c == '/' ? '\\' : c;
-  return out;
-}
-
 inline bool is_batch_name(std::string_view name) {
   if (name.size() < 4) return false;
   const std::string_view ext = name.substr(name.size() - 4);
@@ -131,6 +95,70 @@ inline std::size_t list_open_read_close(const std::string& directory) {
   }
   closedir(d);
   return bytes;
+}
+
+// Writes back everything written on the file system that holds path, and
+// waits for it: else the write-back of a setup's new files falls on the
+// timed starts.
+inline void flush_to_disk(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  static_cast<void>(::syncfs(fd));
+  ::close(fd);
+}
+
+// root/BAT with kBatchFiles files J10000.BAT ..., root a fresh temporary
+// directory removed with the last copy of this object: copies share it. The
+// name stays 8 bytes, so that its DOS form is the host name itself.
+class BatchFiles {
+ public:
+  BatchFiles() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kbXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    made_ = std::make_shared<const Made>(pattern);
+    std::filesystem::create_directory(batch_directory());
+    for (int i = 0; i < kBatchFiles; ++i) {
+      std::ofstream(batch_directory() / batch_file_name(i), std::ios::binary)
+          << batch_file_bytes(i);
+    }
+    settle();
+  }
+
+  bool ok() const { return made_ != nullptr; }
+  const std::filesystem::path& root() const {
+    static const std::filesystem::path none;
+    return made_ ? made_->root : none;
+  }
+  std::filesystem::path batch_directory() const { return root() / "BAT"; }
+
+  // What a start meets after files were added: the directory and the batch
+  // files read once (the first read after a change writes their access
+  // times) and all of it on the disk.
+  void settle() const {
+    if (!ok()) return;
+    static_cast<void>(list_open_read_close(batch_directory().string()));
+    flush_to_disk(root());
+  }
+
+ private:
+  struct Made {
+    explicit Made(std::filesystem::path r) : root(std::move(r)) {}
+    ~Made() {
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+    }
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+    std::filesystem::path root;
+  };
+  std::shared_ptr<const Made> made_;
+};
+
+// A host path in DOS form on drive C:, which maps to the host's root.
+inline std::string dos_form(const std::filesystem::path& host) {
+  std::string out = "C:";
+  for (char c : host.string()) out += c == '/' ? '\\' : c;
+  return out;
 }
 
 }  // namespace kumo::bench

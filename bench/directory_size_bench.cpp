@@ -4,6 +4,7 @@
 // needs an alias), and among 100,000 other files. Each is set against the
 // floor process on the same directory: this program started the same way,
 // listing the directory and reading the first line of every batch file.
+// KUMO_SELECTOR_B=<another kumo-selector> sets that one's starts beside.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "batch_files.h"
 #include "first_frame.h"
+#include "selector_b.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
@@ -37,18 +39,22 @@ void add_others(const std::filesystem::path& directory, Others kind) {
   }
 }
 
+// Made when first asked for: main asks for those of the chosen benchmarks
+// before any of them runs.
 SelectorSetup& setup(Others kind) {
   static std::unique_ptr<SelectorSetup> made[3];
   auto& slot = made[static_cast<int>(kind)];
   if (!slot) {
     slot = std::make_unique<SelectorSetup>();
-    if (slot->files.ok()) add_others(slot->files.batch_directory(), kind);
+    if (slot->files.ok() && kind != Others::none) {
+      add_others(slot->files.batch_directory(), kind);
+      slot->files.settle();
+    }
   }
   return *slot;
 }
 
-void floor_start(benchmark::State& state, Others kind) {
-  SelectorSetup& s = setup(kind);
+void floor_start(benchmark::State& state, SelectorSetup& s) {
   const auto command = floor_command(s);
   if (command.empty()) {
     state.SkipWithError("cannot find this program");
@@ -60,8 +66,7 @@ void floor_start(benchmark::State& state, Others kind) {
   }
 }
 
-void selector_start(benchmark::State& state, Others kind) {
-  SelectorSetup& s = setup(kind);
+void selector_start(benchmark::State& state, SelectorSetup& s) {
   if (!ready(state, s)) return;
   for (auto _ : state) {
     s.block.prepare_first_start();
@@ -72,65 +77,65 @@ void selector_start(benchmark::State& state, Others kind) {
   }
 }
 
-void BM_FloorProcess(benchmark::State& state) {
-  floor_start(state, Others::none);
-}
-void BM_FirstStart(benchmark::State& state) {
-  selector_start(state, Others::none);
-}
-void BM_FloorProcessLongNamed(benchmark::State& state) {
-  floor_start(state, Others::long_named);
-}
-void BM_FirstStartLongNamed(benchmark::State& state) {
-  selector_start(state, Others::long_named);
-}
-void BM_FloorProcessMany(benchmark::State& state) {
-  floor_start(state, Others::many);
-}
-void BM_FirstStartMany(benchmark::State& state) {
-  selector_start(state, Others::many);
-}
+struct Case {
+  Others kind;
+  const char* floor;
+  const char* start;
+};
+constexpr Case kCases[] = {
+    {Others::none, "BM_FloorProcess", "BM_FirstStart"},
+    {Others::long_named, "BM_FloorProcessLongNamed", "BM_FirstStartLongNamed"},
+    {Others::many, "BM_FloorProcessMany", "BM_FirstStartMany"},
+};
 
 // Each 21 times, the repetitions of all interleaved (run_against_targets),
-// so that a slow moment of the machine falls on both sides.
-#define KUMO_PAIR(floor, start)       \
-  BENCHMARK(floor)                    \
-      ->Unit(benchmark::kMicrosecond) \
-      ->UseManualTime()               \
-      ->Iterations(1)                 \
-      ->Repetitions(21)               \
-      ->DisplayAggregatesOnly(true);  \
-  BENCHMARK(start)                    \
-      ->Unit(benchmark::kMicrosecond) \
-      ->UseManualTime()               \
-      ->Iterations(1)                 \
-      ->Repetitions(21)               \
-      ->DisplayAggregatesOnly(true)
+// so that a slow moment of the machine falls on both sides; the selector's
+// also for KUMO_SELECTOR_B's.
+void register_cases() {
+  for (const Case& c : kCases) {
+    const Others kind = c.kind;
+    one_start_each(benchmark::RegisterBenchmark(
+        c.floor, [kind](benchmark::State& state) { floor_start(state, setup(kind)); }));
+    register_a_and_b(
+        c.start, [kind]() -> SelectorSetup& { return setup(kind); }, selector_start);
+  }
+}
 
-KUMO_PAIR(BM_FloorProcess, BM_FirstStart);
-KUMO_PAIR(BM_FloorProcessLongNamed, BM_FirstStartLongNamed);
-KUMO_PAIR(BM_FloorProcessMany, BM_FirstStartMany);
+// The setups of the chosen cases, made before any timing and old enough to
+// be what a start meets.
+void make_chosen_setups(const Chosen& chosen) {
+  bool made = false;
+  for (const Case& c : kCases) {
+    const std::string start = c.start;
+    if (chosen(one_start_run_name(c.floor)) || chosen(one_start_run_name(start)) ||
+        chosen(one_start_run_name(start + "_B"))) {
+      static_cast<void>(setup(c.kind));
+      made = true;
+    }
+  }
+  if (made) std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   run_floor_child_if_asked(argc, argv);
-  // Made before any timing, and old enough to be what a start meets.
-  for (const Others kind : {Others::none, Others::long_named, Others::many}) {
-    static_cast<void>(setup(kind));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  register_cases();
   return run_against_targets(
       argc, argv,
-      {{"start to first frame, 1023 files / floor process", "BM_FirstStart", "", 0.8, "x",
-        "BM_FloorProcess"},
-       {"among 10,000 long-named others / floor process", "BM_FirstStartLongNamed", "", 1.5, "x",
-        "BM_FloorProcessLongNamed"},
-       {"among 100,000 others / floor process", "BM_FirstStartMany", "", 1.0, "x",
-        "BM_FloorProcessMany"},
-       {"start to first frame, 1023 files", "BM_FirstStart", "", -1, "ms"},
-       {"among 10,000 long-named others", "BM_FirstStartLongNamed", "", -1, "ms"},
-       {"among 100,000 others", "BM_FirstStartMany", "", -1, "ms"},
-       {"peak memory, 1023 files", "BM_FirstStart", "VmHWM_MB", 6, "MB"},
-       {"peak memory among 100,000 others", "BM_FirstStartMany", "VmHWM_MB", -1, "MB"}});
+      with_b_rows({{"start to first frame, 1023 files / floor process", "BM_FirstStart", "", 0.8,
+                    "x", "BM_FloorProcess"},
+                   {"among 10,000 long-named others / floor process", "BM_FirstStartLongNamed", "",
+                    1.5, "x", "BM_FloorProcessLongNamed"},
+                   {"among 100,000 others / floor process", "BM_FirstStartMany", "", 1.0, "x",
+                    "BM_FloorProcessMany"},
+                   {"start to first frame, 1023 files", "BM_FirstStart", "", -1, "ms"},
+                   {"among 10,000 long-named others", "BM_FirstStartLongNamed", "", -1, "ms"},
+                   {"among 100,000 others", "BM_FirstStartMany", "", -1, "ms"},
+                   {"peak memory, 1023 files", "BM_FirstStart", "VmHWM_MB", 6, "MB"},
+                   {"peak memory among 100,000 others", "BM_FirstStartMany", "VmHWM_MB", -1, "MB"}},
+                  {{"start to first frame, 1023 files", "BM_FirstStart"},
+                   {"among 10,000 long-named others", "BM_FirstStartLongNamed"},
+                   {"among 100,000 others", "BM_FirstStartMany"}}),
+      make_chosen_setups);
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,34 @@
 namespace kumo::bench {
 
 inline constexpr const char* kFloorChild = "--floor-child";
+
+// The least and the most of the repetitions beside their median.
+inline benchmark::internal::Benchmark* with_spread(benchmark::internal::Benchmark* b) {
+  return b
+      ->ComputeStatistics("min",
+                          [](const std::vector<double>& v) { return *std::ranges::min_element(v); })
+      ->ComputeStatistics(
+          "max", [](const std::vector<double>& v) { return *std::ranges::max_element(v); });
+}
+
+// How every benchmark of single timed starts runs: one start a repetition,
+// its own time; the repetitions of all interleaved (run_against_targets), so
+// that a slow moment of the machine falls on both sides of a ratio.
+inline benchmark::internal::Benchmark* one_start_each(benchmark::internal::Benchmark* b,
+                                                      int repetitions = 21) {
+  return b->Unit(benchmark::kMicrosecond)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(repetitions)
+      ->DisplayAggregatesOnly(true)
+      ->Apply([](benchmark::internal::Benchmark* with) { with_spread(with); });
+}
+
+// The library's name for the runs of one_start_each, which --benchmark_filter
+// is matched against.
+inline std::string one_start_run_name(const std::string& name, int repetitions = 21) {
+  return name + "/iterations:1/repeats:" + std::to_string(repetitions) + "/manual_time";
+}
 
 // Times one start of the selector, or of command, from its fork to the bell;
 // `after` looks at the process then. The block is the caller's to prepare.

@@ -6,6 +6,7 @@
 // Besides the floor loop itself, the floor as a process: this program started
 // again the same way, scanning like the floor and ringing the bell, which is
 // the least any restart can cost on this machine.
+// KUMO_SELECTOR_B=<another kumo-selector> sets that one's restarts beside.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "batch_files.h"
 #include "first_frame.h"
+#include "selector_b.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
@@ -26,6 +28,14 @@ using namespace kumo::bench;
 SelectorSetup& setup() {
   static SelectorSetup shared;
   return shared;
+}
+
+// Files of their own for the restarts after a directory change: a change
+// leaves the directory unlike what the last hand-over kept, and every
+// restart after it would list the directory again.
+SelectorSetup& changing_setup() {
+  static SelectorSetup own;
+  return own;
 }
 
 void BM_FloorListOpenReadClose(benchmark::State& state) {
@@ -54,68 +64,62 @@ void BM_FloorProcessStart(benchmark::State& state) {
     if (!time_one_start(state, s, command)) return;
   }
 }
-BENCHMARK(BM_FloorProcessStart)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(21)
-    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FloorProcessStart)->Apply([](benchmark::internal::Benchmark* b) {
+  one_start_each(b);
+});
 
-void BM_RestartToFirstFrame(benchmark::State& state) {
-  SelectorSetup& s = setup();
+void timed_restarts(benchmark::State& state, SelectorSetup& s) {
   if (!ready(state, s) || !hand_over_once(state, s)) return;
   for (auto _ : state) {
     s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s)) return;
   }
 }
-BENCHMARK(BM_RestartToFirstFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(21)
-    ->DisplayAggregatesOnly(true);
 
 // The restart after the selector created, renamed or deleted a file: the
 // directory changed just before the start.
-void BM_RestartAfterDirectoryChange(benchmark::State& state) {
-  SelectorSetup& s = setup();
+void restart_after_directory_change(benchmark::State& state, SelectorSetup& s) {
   if (!ready(state, s) || !hand_over_once(state, s)) return;
   const auto scratch = s.files.batch_directory() / "NEW.TMP";
   for (auto _ : state) {
-    state.PauseTiming();
     std::ofstream(scratch).put('\n');
     std::filesystem::remove(scratch);
-    state.ResumeTiming();
     s.block.prepare_restart(restart_record());
     if (!time_one_start(state, s)) return;
   }
 }
-BENCHMARK(BM_RestartAfterDirectoryChange)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   run_floor_child_if_asked(argc, argv);
-  // Files younger than a few seconds are not what a restart meets.
-  static_cast<void>(setup());
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  register_a_and_b("BM_RestartToFirstFrame", setup, timed_restarts);
+  register_a_and_b("BM_RestartAfterDirectoryChange", changing_setup,
+                   restart_after_directory_change);
   return run_against_targets(
       argc, argv,
-      {{"restart to first frame / floor", "BM_RestartToFirstFrame", "", 1.5, "x",
-        "BM_FloorListOpenReadClose"},
-       {"restart after a directory change / floor", "BM_RestartAfterDirectoryChange", "", 1.5, "x",
-        "BM_FloorListOpenReadClose"},
-       {"floor process start / floor", "BM_FloorProcessStart", "", -1, "x",
-        "BM_FloorListOpenReadClose"},
-       {"restart to first frame / floor process", "BM_RestartToFirstFrame", "", 0.6, "x",
-        "BM_FloorProcessStart"},
-       {"restart to first frame", "BM_RestartToFirstFrame", "", -1, "ms"},
-       {"restart after a directory change", "BM_RestartAfterDirectoryChange", "", -1, "ms"},
-       {"floor process start", "BM_FloorProcessStart", "", -1, "ms"},
-       {"floor: list, open, read, close", "BM_FloorListOpenReadClose", "", -1, "ms"}});
+      with_b_rows(
+          {{"restart to first frame / floor", "BM_RestartToFirstFrame", "", 1.5, "x",
+            "BM_FloorListOpenReadClose"},
+           {"restart after a directory change / floor", "BM_RestartAfterDirectoryChange", "", 1.5,
+            "x", "BM_FloorListOpenReadClose"},
+           {"floor process start / floor", "BM_FloorProcessStart", "", -1, "x",
+            "BM_FloorListOpenReadClose"},
+           {"restart to first frame / floor process", "BM_RestartToFirstFrame", "", 0.6, "x",
+            "BM_FloorProcessStart"},
+           {"restart to first frame", "BM_RestartToFirstFrame", "", -1, "ms"},
+           {"restart after a directory change", "BM_RestartAfterDirectoryChange", "", -1, "ms"},
+           {"floor process start", "BM_FloorProcessStart", "", -1, "ms"},
+           {"floor: list, open, read, close", "BM_FloorListOpenReadClose", "", -1, "ms"}},
+          {{"restart to first frame", "BM_RestartToFirstFrame"},
+           {"restart after a directory change", "BM_RestartAfterDirectoryChange"}}),
+      [](const Chosen& chosen) {
+        // Files younger than a few seconds are not what a restart meets.
+        static_cast<void>(setup());
+        for (const std::string name :
+             {"BM_RestartAfterDirectoryChange", "BM_RestartAfterDirectoryChange_B"}) {
+          if (chosen(one_start_run_name(name))) static_cast<void>(changing_setup());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+      });
 }

@@ -96,6 +96,17 @@ inline std::string selector_path() {
   return ((error ? std::filesystem::path(".") : self.parent_path()) / "kumo-selector").string();
 }
 
+// The loader that starts this selector: it starts the kumo-selector beside
+// itself or, installed, in ../libexec/kumo, and no other. Empty when there
+// is none.
+inline std::string loader_of(const std::string& selector) {
+  const auto directory = std::filesystem::path(selector).parent_path();
+  for (const auto& loader : {directory / "kumo", directory / "../../bin/kumo"}) {
+    if (access(loader.c_str(), X_OK) == 0) return loader.lexically_normal().string();
+  }
+  return {};
+}
+
 // SDL's disk driver playing into /dev/null: a machine where a device opens.
 inline const std::vector<std::string> kDiskAudio = {"SDL_AUDIODRIVER=disk",
                                                     "SDL_DISKAUDIOFILE=/dev/null"};
@@ -106,12 +117,19 @@ struct SelectorSetup {
   BenchLoaderBlock block;
   loader::SelectorLink link{{block.fd()}};
   bool linked = link.open();
-  std::string program = selector_path();
+  std::string program;
+  std::vector<std::string> extra;
   std::vector<std::string> environment;
   bool handed_over_once = false;
 
-  // extra: more NAME=value strings for every start.
-  explicit SelectorSetup(const std::vector<std::string>& extra = {}) {
+  // extra_environment: more NAME=value strings for every start.
+  explicit SelectorSetup(const std::vector<std::string>& extra_environment = {})
+      : SelectorSetup(BatchFiles(), selector_path(), extra_environment) {}
+  // Another selector on the same files, with a block and a link of its own,
+  // so that what one keeps for its restarts the other never meets.
+  SelectorSetup(BatchFiles shared, std::string selector,
+                const std::vector<std::string>& extra_environment = {})
+      : files(std::move(shared)), program(std::move(selector)), extra(extra_environment) {
     const char* path = std::getenv("PATH");
     const char* home = std::getenv("HOME");
     environment = {
@@ -134,7 +152,7 @@ struct SelectorSetup {
     if (!files.ok()) return "cannot make the batch directory";
     if (!block.ok()) return "cannot make the loader block";
     if (!linked) return "cannot make the loader's link";
-    return "no selector at " + program + " (set KUMO_SELECTOR)";
+    return "no selector at " + program + " (KUMO_SELECTOR and KUMO_SELECTOR_B name one)";
   }
 };
 

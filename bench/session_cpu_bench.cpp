@@ -53,7 +53,11 @@ SelectorSetup& setup() {
 
 void BM_SessionStartAndIdleCpu(benchmark::State& state) {
   SelectorSetup& s = setup();
-  const std::string loader = (std::filesystem::path(s.program).parent_path() / "kumo").string();
+  const std::string loader = loader_of(s.program);
+  if (loader.empty()) {
+    state.SkipWithError(("no loader kumo that starts " + s.program).c_str());
+    return;
+  }
   double cpu_ms = 0;
   for (auto _ : state) {
     PtySelector session(s);

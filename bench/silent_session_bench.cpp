@@ -8,6 +8,10 @@
 // own, the order changing every round; the figures are the medians (and
 // minima, maxima) of the rounds, the ratio that of each round's pair. Run it
 // pinned to see the figures on few processors: taskset -c 0,1 ...
+//
+// The selector is that of the loader beside it (KUMO_SELECTOR names another
+// build's); KUMO_SELECTOR_B=<another kumo-selector> adds that build's loader
+// and selector to every round, as a third side.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "first_frame.h"
+#include "selector_b.h"
 #include "selector_pty.h"
 #include "target_report.h"
 
@@ -100,6 +105,13 @@ std::optional<Figures> one_start(SelectorSetup& s, const std::vector<std::string
   return f;
 }
 
+// A side of a round: a loader, which starts the selector beside it, or the
+// floor process.
+struct Side {
+  std::vector<std::string> command;
+  bool with_child = false;
+};
+
 void BM_SilentSessionAgainstFloor(benchmark::State& state) {
   SelectorSetup& s = setup();
   if (!s.files.ok() || !s.block.ok()) {
@@ -110,26 +122,42 @@ void BM_SilentSessionAgainstFloor(benchmark::State& state) {
     state.SkipWithError("this machine has a sound card in /dev/snd");
     return;
   }
-  const std::string loader = (std::filesystem::path(s.program).parent_path() / "kumo").string();
-  const auto floor = floor_command(s);
-  static int round = 0;
-  Figures kumo, base;
-  for (auto _ : state) {
-    std::optional<Figures> a, b;
-    if (++round % 2 == 0) {
-      a = one_start(s, {loader}, true);
-      b = one_start(s, floor, false);
-    } else {
-      b = one_start(s, floor, false);
-      a = one_start(s, {loader}, true);
-    }
-    if (!a || !b) {
-      state.SkipWithError("cannot start the loader or the floor process, or read their CPU time");
+  // Each selector comes with its own build's loader: that is the one that
+  // starts it, and its CPU time and memory are part of the figures.
+  std::vector<Side> sides = {{floor_command(s), false}};
+  if (sides[0].command.empty()) {
+    state.SkipWithError("cannot find this program");
+    return;
+  }
+  for (const auto& selector : {std::optional(s.program), selector_b_path()}) {
+    if (!selector) continue;
+    const std::string loader = loader_of(*selector);
+    if (loader.empty()) {
+      state.SkipWithError(("no loader kumo that starts " + *selector).c_str());
       return;
     }
-    kumo = *a;
-    base = *b;
+    sides.push_back({{loader}, true});
   }
+  // Every order of the sides in turn, so that none always follows another.
+  static std::vector<std::size_t> order;
+  if (order.size() != sides.size()) {
+    order.resize(sides.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  }
+  std::vector<Figures> last(sides.size());
+  for (auto _ : state) {
+    std::ranges::next_permutation(order);
+    for (const std::size_t i : order) {
+      const auto f = one_start(s, sides[i].command, sides[i].with_child);
+      if (!f) {
+        state.SkipWithError("cannot start the loader or the floor process, or read their CPU time");
+        return;
+      }
+      last[i] = *f;
+    }
+  }
+  const Figures& base = last[0];
+  const Figures& kumo = last[1];
   state.counters["cpu_ms"] = kumo.cpu_ms;
   state.counters["loader_cpu_ms"] = kumo.own_cpu_ms;
   state.counters["floor_cpu_ms"] = base.cpu_ms;
@@ -137,31 +165,45 @@ void BM_SilentSessionAgainstFloor(benchmark::State& state) {
   state.counters["loader_VmHWM_MB"] = kumo.peak_mb;
   state.counters["floor_VmHWM_MB"] = base.peak_mb;
   state.counters["bells"] = kumo.bells;
+  if (last.size() < 3) return;
+  const Figures& other = last[2];
+  state.counters["cpu_ms_B"] = other.cpu_ms;
+  state.counters["loader_cpu_ms_B"] = other.own_cpu_ms;
+  state.counters["cpu_ratio_A_B"] = kumo.cpu_ms / other.cpu_ms;
+  state.counters["loader_VmHWM_MB_B"] = other.peak_mb;
+  state.counters["bells_B"] = other.bells;
 }
 BENCHMARK(BM_SilentSessionAgainstFloor)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->Repetitions(21)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::ranges::min_element(v); })
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) { return *std::ranges::max_element(v); })
-    ->DisplayAggregatesOnly(true);
+    ->DisplayAggregatesOnly(true)
+    ->Apply([](benchmark::internal::Benchmark* b) { with_spread(b); });
 
 }  // namespace
 
 int main(int argc, char** argv) {
   run_floor_child_if_asked(argc, argv);
-  return run_against_targets(
-      argc, argv,
-      {{"CPU of loader and selector, start and 2 s", "BM_SilentSessionAgainstFloor", "cpu_ms", -1,
-        "ms"},
-       {"CPU of the loader alone", "BM_SilentSessionAgainstFloor", "loader_cpu_ms", -1, "ms"},
-       {"CPU of the floor process then", "BM_SilentSessionAgainstFloor", "floor_cpu_ms", -1, "ms"},
-       {"that CPU / the floor's", "BM_SilentSessionAgainstFloor", "cpu_ratio", 1.2, "x"},
-       {"loader's peak memory (VmHWM)", "BM_SilentSessionAgainstFloor", "loader_VmHWM_MB", 3.5,
-        "MB"},
-       {"floor process's peak memory (VmHWM)", "BM_SilentSessionAgainstFloor", "floor_VmHWM_MB", -1,
-        "MB"},
-       {"bells a start rang", "BM_SilentSessionAgainstFloor", "bells", -1, ""}});
+  std::vector<Target> targets = {
+      {"CPU of loader and selector, start and 2 s", "BM_SilentSessionAgainstFloor", "cpu_ms", -1,
+       "ms"},
+      {"CPU of the loader alone", "BM_SilentSessionAgainstFloor", "loader_cpu_ms", -1, "ms"},
+      {"CPU of the floor process then", "BM_SilentSessionAgainstFloor", "floor_cpu_ms", -1, "ms"},
+      {"that CPU / the floor's", "BM_SilentSessionAgainstFloor", "cpu_ratio", 1.2, "x"},
+      {"loader's peak memory (VmHWM)", "BM_SilentSessionAgainstFloor", "loader_VmHWM_MB", 3.5,
+       "MB"},
+      {"floor process's peak memory (VmHWM)", "BM_SilentSessionAgainstFloor", "floor_VmHWM_MB", -1,
+       "MB"},
+      {"bells a start rang", "BM_SilentSessionAgainstFloor", "bells", -1, ""}};
+  if (selector_b_path()) {
+    targets.insert(
+        targets.end(),
+        {{"CPU of B's loader and selector", "BM_SilentSessionAgainstFloor", "cpu_ms_B", -1, "ms"},
+         {"CPU of B's loader alone", "BM_SilentSessionAgainstFloor", "loader_cpu_ms_B", -1, "ms"},
+         {"CPU, A / B (pairwise)", "BM_SilentSessionAgainstFloor", "cpu_ratio_A_B", -1, "x"},
+         {"B's loader's peak memory (VmHWM)", "BM_SilentSessionAgainstFloor", "loader_VmHWM_MB_B",
+          -1, "MB"},
+         {"bells a start of B rang", "BM_SilentSessionAgainstFloor", "bells_B", -1, ""}});
+  }
+  return run_against_targets(argc, argv, targets);
 }

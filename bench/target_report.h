@@ -3,10 +3,12 @@
 // figures they must stay within: one line per target, with the ratio.
 
 #include <benchmark/benchmark.h>
+#include <regex.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -91,11 +93,45 @@ inline bool figure(const MedianKeeper& keeper, const std::string& name, const st
 
 }  // namespace detail
 
+// Whether the command line's --benchmark_filter lets the benchmark of a run
+// name run, decided as the library decides it: an extended regular
+// expression found anywhere in the name, or after "-" not found.
+class Chosen {
+ public:
+  explicit Chosen(const std::string& filter) {
+    std::string_view spec = filter;
+    if (spec.empty() || spec == "all") spec = ".";
+    negative_ = spec.front() == '-';
+    if (negative_) spec.remove_prefix(1);
+    compiled_ = regcomp(&pattern_, std::string(spec).c_str(), REG_EXTENDED | REG_NOSUB) == 0;
+  }
+  ~Chosen() {
+    if (compiled_) regfree(&pattern_);
+  }
+  Chosen(const Chosen&) = delete;
+  Chosen& operator=(const Chosen&) = delete;
+
+  // True also when the filter does not compile: the library then says so.
+  bool operator()(const std::string& run_name) const {
+    if (!compiled_) return true;
+    const bool found = regexec(&pattern_, run_name.c_str(), 0, nullptr, 0) == 0;
+    return found != negative_;
+  }
+
+ private:
+  regex_t pattern_{};
+  bool compiled_ = false;
+  bool negative_ = false;
+};
+
 // BENCHMARK_MAIN with the targets' table after the benchmarks' own.
 // The repetitions of all benchmarks run interleaved in a random order,
 // unless the command line says otherwise, so that a slow moment of the
 // machine falls on both sides of a ratio alike.
-inline int run_against_targets(int argc, char** argv, const std::vector<Target>& targets) {
+// prepare, when given, makes what the chosen benchmarks need before any of
+// them runs.
+inline int run_against_targets(int argc, char** argv, const std::vector<Target>& targets,
+                               const std::function<void(const Chosen&)>& prepare = {}) {
   std::vector<char*> args(argv, argv + argc);
   static char interleaved[] = "--benchmark_enable_random_interleaving=true";
   const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
@@ -107,6 +143,7 @@ inline int run_against_targets(int argc, char** argv, const std::vector<Target>&
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (prepare) prepare(Chosen(benchmark::GetBenchmarkFilter()));
   detail::MedianKeeper keeper;
   benchmark::RunSpecifiedBenchmarks(&keeper);
   benchmark::Shutdown();
