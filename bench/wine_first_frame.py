@@ -14,7 +14,17 @@ each goes first, so that neither the server's start nor the prefix's first
 use is in the figures. Printed: median, min and max of each, and the ratio
 of the medians with the goal.
 
-    bench/wine_first_frame.py [build-win/bin] [--rounds N] [--files N]
+With --key, kumo.exe is sent a cursor key (Down) right after its first frame,
+and the time from that frame to the key's answer (the second entry drawn
+again, highlighted) is printed too: the selector answers keys once it has
+read the comments it did not show, so this is about when the last is read.
+
+With --against DIR, another build's kumo.exe (DIR/kumo.exe, an older commit's)
+runs in the same interleaved rounds, so that the two builds are compared
+under the same load.
+
+    bench/wine_first_frame.py [build-win/bin] [--rounds N] [--files N] [--key]
+                              [--against DIR]
 """
 
 import argparse
@@ -51,9 +61,16 @@ def wine_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def time_to_bell(argv, env, cwd):
-    """Seconds from the fork to the first BEL on the terminal, or None, and
-    the process group of the round."""
+DOWN = b"\x1b[B"
+# The second file's name: the first frame shows it, and the answer to Down
+# draws it again.
+SECOND_ENTRY = b"J10001"
+
+
+def time_to_bell(argv, env, cwd, key=False):
+    """Seconds from the fork to the first BEL on the terminal, or None; with
+    key, the seconds from that BEL to the answer to Down sent then, or None;
+    and the process group of the round."""
     started = time.monotonic()
     pid, fd = pty.fork()
     if pid == 0:
@@ -61,6 +78,8 @@ def time_to_bell(argv, env, cwd):
         os.execvpe(argv[0], argv, env)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     took = None
+    answered = None
+    after = b""
     try:
         while time.monotonic() < started + TIMEOUT:
             ready, _, _ = select.select([fd], [], [], 0.05)
@@ -72,9 +91,17 @@ def time_to_bell(argv, env, cwd):
                 break
             if not chunk:
                 break
-            if b"\a" in chunk:
+            if took is None and b"\a" in chunk:
                 took = time.monotonic() - started
-                break
+                if not key:
+                    break
+                os.write(fd, DOWN)
+                chunk = chunk[chunk.index(b"\a") + 1:]
+            if took is not None:
+                after += chunk
+                if SECOND_ENTRY in after:
+                    answered = time.monotonic() - started - took
+                    break
     finally:
         # The loader, the selector it started and wine's own start-up
         # process share the terminal's process group.
@@ -84,7 +111,7 @@ def time_to_bell(argv, env, cwd):
             pass
         os.waitpid(pid, 0)
         os.close(fd)
-    return took, pid
+    return took, answered, pid
 
 
 def wait_for_exit(group):
@@ -107,11 +134,16 @@ def main():
     parser.add_argument("bin_dir", nargs="?", default=os.path.join(here, "..", "build-win", "bin"))
     parser.add_argument("--rounds", type=int, default=21)
     parser.add_argument("--files", type=int, default=1023)
+    parser.add_argument("--key", action="store_true",
+                        help="also time kumo.exe's answer to a key sent at its first frame")
+    parser.add_argument("--against", metavar="DIR",
+                        help="another build's bin directory, whose kumo.exe runs beside")
     args = parser.parse_args()
     bin_dir = os.path.abspath(args.bin_dir)
     kumo = os.path.join(bin_dir, "kumo.exe")
     floor = os.path.join(bin_dir, "kumo_scan_floor.exe")
-    for program in (kumo, floor):
+    against = os.path.join(os.path.abspath(args.against), "kumo.exe") if args.against else None
+    for program in (kumo, floor) + ((against,) if against else ()):
         if not os.path.exists(program):
             sys.exit("%s: missing (cmake --build --preset windows)" % program)
     if not shutil.which("wine") or not shutil.which("wineserver"):
@@ -130,27 +162,41 @@ def main():
         "kumo.exe": ["wine", kumo, wine_path(bat)],
         "floor": ["wine", floor, wine_path(bat)],
     }
+    if against:
+        programs["against"] = ["wine", against, wine_path(bat)]
     times = {name: [] for name in programs}
+    answers = {name: [] for name in programs}
     try:
         for round_number in range(args.rounds + 1):
             order = list(programs)
             random.shuffle(order)
             for name in order:
-                took, group = time_to_bell(programs[name], env, root)
+                key = args.key and name != "floor"
+                took, answered, group = time_to_bell(programs[name], env, root, key)
                 wait_for_exit(group)
                 if took is None:
                     print("%s: no bell within %.0f s" % (name, TIMEOUT))
                 elif round_number > 0:
                     times[name].append(took)
+                    if key and answered is None:
+                        print("%s: no answer to the key within %.0f s" % (name, TIMEOUT))
+                    elif key:
+                        answers[name].append(answered)
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
+    if against:
+        print("against:  %s" % against)
     for name, values in times.items():
         print("%-9s %s" % (name, summary(values) if values else "no figure"))
-    if times["kumo.exe"] and times["floor"]:
-        ratio = statistics.median(times["kumo.exe"]) / statistics.median(times["floor"])
-        verdict = "met" if ratio <= GOAL else "MISSED"
-        print("kumo.exe / floor: %.2f x (goal <= %.1f x: %s)" % (ratio, GOAL, verdict))
+    for name, values in answers.items():
+        if values:
+            print("%-9s key's answer after the first frame: %s" % (name, summary(values)))
+    for name in ("kumo.exe", "against"):
+        if times.get(name) and times["floor"]:
+            ratio = statistics.median(times[name]) / statistics.median(times["floor"])
+            verdict = "met" if ratio <= GOAL else "MISSED"
+            print("%-9s / floor: %.2f x (goal <= %.1f x: %s)" % (name, ratio, GOAL, verdict))
 
 
 if __name__ == "__main__":

@@ -108,10 +108,12 @@ dos::Result<std::uint16_t> Win32DosFiles::open(std::string_view path, std::uint8
       return {.error = kInvalidAccess};
   }
   const bool handle_free = std::find(handles_.begin(), handles_.end(), nullptr) != handles_.end();
-  if (access == GENERIC_READ && handle_free && just_found_ && path == just_found_->dos_path) {
-    HANDLE file = open_existing(extended_path(just_found_->host_path), access);
-    if (file != INVALID_HANDLE_VALUE) return take_handle(file);
-    // Gone or changed since the search: the path tells what it names now.
+  if (access == GENERIC_READ && handle_free) {
+    if (const auto host = found_host_path(path)) {
+      HANDLE file = open_existing(extended_path(*host), access);
+      if (file != INVALID_HANDLE_VALUE) return take_handle(file);
+      // Gone or changed since the search: the path tells what it names now.
+    }
   }
   const Location at = locate(path);
   if (at.error != dos::kOk) return {.error = at.error};
@@ -344,24 +346,56 @@ dos::FindData Win32DosFiles::take(std::uint32_t search) {
   auto it = searches_.find(search);
   Search& from = it->second;
   const std::size_t at = from.next++;
-  if (!from.dos_directory.empty() && (from.found[at].attribute & dos::kDirectory) == 0) {
-    just_found_ = JustFound{.dos_path = from.dos_directory + from.found[at].name,
-                            .host_path = from.directory + L'\\' + from.host_names[at]};
+  const Listing& listing = *from.listing;
+  if (!listing.dos_directory.empty() && (listing.found[at].attribute & dos::kDirectory) == 0) {
+    just_found_ = JustFound{.listing = from.listing, .at = at};
   } else {
     just_found_.reset();
   }
-  dos::FindData data = std::move(from.found[at]);
+  dos::FindData data = listing.found[at];
   // Dropped as soon as it has nothing left, so that searches nobody
   // continues (a look-up of one file) hold nothing.
-  if (from.next == from.found.size()) searches_.erase(it);
+  if (from.next == listing.found.size()) searches_.erase(it);
   return data;
+}
+
+std::optional<std::wstring> Win32DosFiles::found_host_path(std::string_view path) {
+  const auto host_path = [](const Listing& listing, std::size_t at) {
+    return listing.directory + L'\\' + listing.host_names[at];
+  };
+  if (just_found_) {
+    const Listing& listing = *just_found_->listing;
+    const std::string_view name = listing.found[just_found_->at].name;
+    if (path.size() == listing.dos_directory.size() + name.size() &&
+        path.starts_with(listing.dos_directory) && path.ends_with(name)) {
+      return host_path(listing, just_found_->at);
+    }
+  }
+  if (!scan_ || !path.starts_with(scan_->listing->dos_directory)) return std::nullopt;
+  const Listing& listing = *scan_->listing;
+  const std::string_view name = path.substr(listing.dos_directory.size());
+  std::size_t at = scan_->next_open;
+  if (at >= listing.found.size() || listing.found[at].name != name) {
+    auto& by_name = scan_->by_name;
+    if (by_name.empty()) {
+      by_name.reserve(listing.found.size());
+      for (std::size_t i = 0; i < listing.found.size(); ++i)
+        by_name.emplace(listing.found[i].name, i);
+    }
+    const auto it = by_name.find(name);
+    if (it == by_name.end()) return std::nullopt;
+    at = it->second;
+  }
+  if ((listing.found[at].attribute & dos::kDirectory) != 0) return std::nullopt;
+  scan_->next_open = at + 1;
+  return host_path(listing, at);
 }
 
 dos::Result<dos::FindData> Win32DosFiles::find_first(std::string_view pattern,
                                                      std::uint8_t attribute,
                                                      dos::FindContext& context) {
   searches_.erase(context.id);
-  just_found_.reset();
+  forget_just_found();
   const Location at = locate(pattern);
   if (at.error != dos::kOk) return {.error = at.error};
   if (at.last.empty()) return {.error = dos::kNoMoreFiles};
@@ -369,32 +403,34 @@ dos::Result<dos::FindData> Win32DosFiles::find_first(std::string_view pattern,
   if (!entries.ok()) return {.error = entries.error};
   const bool wild = has_wildcards(at.last);
   const DosPattern wanted(at.last);
-  Search search{.found = {},
-                .host_names = {},
-                .directory = at.directory,
-                .dos_directory = is_full_path(pattern) ? std::string(pattern.substr(
-                                                             0, pattern.size() - at.last.size()))
-                                                       : std::string(),
-                .next = 0};
+  auto listing = std::make_shared<Listing>(
+      Listing{.found = {},
+              .host_names = {},
+              .directory = at.directory,
+              .dos_directory = is_full_path(pattern)
+                                   ? std::string(pattern.substr(0, pattern.size() - at.last.size()))
+                                   : std::string()});
   for (const auto& entry : entries.value) {
     if (wild ? !wanted.matches(entry.dos_name) : entry.host_name != at.host_name) continue;
     const std::uint8_t found = dos_attributes_of(entry.attributes);
     // Ordinary files always; the rest only when asked for.
     if ((found & ~attribute & (dos::kDirectory | dos::kHidden | dos::kSystem)) != 0) continue;
     const bool directory = (found & dos::kDirectory) != 0;
-    search.host_names.push_back(entry.host_name);
-    search.found.push_back({.name = entry.dos_name,
-                            .attribute = found,
-                            .stamp = dos_time_of(file_time_from(entry.written)),
-                            .size = directory ? 0
-                                              : static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                                    entry.size, 0xFFFFFFFFu))});
+    listing->host_names.push_back(entry.host_name);
+    listing->found.push_back({.name = entry.dos_name,
+                              .attribute = found,
+                              .stamp = dos_time_of(file_time_from(entry.written)),
+                              .size = directory
+                                          ? 0
+                                          : static_cast<std::uint32_t>(
+                                                std::min<std::uint64_t>(entry.size, 0xFFFFFFFFu))});
   }
-  if (search.found.empty()) return {.error = dos::kNoMoreFiles};
+  if (listing->found.empty()) return {.error = dos::kNoMoreFiles};
+  if (context.names_only && !listing->dos_directory.empty()) scan_ = Scan{.listing = listing};
   if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
   if (++last_search_ == 0) ++last_search_;
   context.id = last_search_;
-  searches_[context.id] = std::move(search);
+  searches_[context.id] = Search{.listing = std::move(listing), .next = 0};
   return {.value = take(context.id)};
 }
 

@@ -4,12 +4,15 @@
 // (directory_names.h).
 //
 // Find first/next lists a snapshot taken at find first, in the order of the
-// names' UTF-8 bytes. The file a search has just handed out, opened for
-// reading by the path the search spelt (its directory as in the pattern,
-// and the name found), is opened from the snapshot's host path: a scan that
-// opens each file it finds resolves its directory once, not once per file.
-// Should that host path fail, the path is resolved afresh as for any other
-// open. Attributes are the file system's: read-only, hidden,
+// names' UTF-8 bytes. The file a search has just handed out, and any file
+// the latest search for names alone (a scan) found in a directory named
+// whole from a drive, opened for reading by the path the search spelt (its
+// directory as in the pattern, and the name found), is opened from the
+// snapshot's host path: a scan that opens its files, as it finds them or
+// after its search, resolves its directory once, not once per file. A
+// change made here (a file made, removed, renamed or marked) or the next
+// search ends that. Should that host path fail, the path is resolved afresh
+// as for any other open. Attributes are the file system's: read-only, hidden,
 // system, directory and archive as Windows keeps them. Handles are 5 and up
 // (0 to 4 belong to DOS's standard devices and are not served here). A read,
 // as on DOS, gives what one host read gives.
@@ -21,10 +24,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -82,29 +87,47 @@ class Win32DosFiles final : public platform::DosFiles {
 
  private:
   enum class Making { truncating, only_new, private_new };
-  struct Search {
+  // What a find first listed; shared by its search and, for a scan, by
+  // what is kept of it once the search has ended.
+  struct Listing {
     std::vector<dos::FindData> found;
     std::vector<std::wstring> host_names;  // of each found entry
     std::wstring directory;                // the host directory searched
     // The pattern's directory as given ("C:\\BAT\\"); empty when it was not
     // a full path, which a later change of directory would lead elsewhere.
     std::string dos_directory;
+  };
+  struct Search {
+    std::shared_ptr<const Listing> listing;
     std::size_t next = 0;
   };
-  // The file a search handed out last: the DOS path that names it as the
-  // search spelt it, and its host path.
+  // The file a search handed out last.
   struct JustFound {
-    std::string dos_path;
-    std::wstring host_path;
+    std::shared_ptr<const Listing> listing;
+    std::size_t at = 0;
+  };
+  // The latest scan's listing, its files opened by the names found. Where
+  // the next open is likely to be (a catalogue reads them in order), and
+  // each name's place once an open was not there.
+  struct Scan {
+    std::shared_ptr<const Listing> listing;
+    std::size_t next_open = 0;
+    std::unordered_map<std::string_view, std::size_t> by_name{};
   };
   dos::Result<std::uint16_t> make(std::string_view path, std::uint8_t attribute, Making how);
   // A DOS handle for a host file handle, which it then owns.
   dos::Result<std::uint16_t> take_handle(void* file);
   void* file_of(std::uint16_t handle) const;
   dos::FindData take(std::uint32_t search);
+  // The host path of the file that a search handed out last, or the latest
+  // scan found, under the DOS path as the search spelt it; none otherwise.
+  std::optional<std::wstring> found_host_path(std::string_view path);
   // What this process changes in a directory may change what a name there
-  // names: the file just found is then looked up afresh.
-  void forget_just_found() { just_found_.reset(); }
+  // names: the files found are then looked up afresh.
+  void forget_just_found() {
+    just_found_.reset();
+    scan_.reset();
+  }
 
   DirectRun direct_run_;
   // The host handle (a HANDLE) of each DOS handle from kFirstHandle on;
@@ -112,6 +135,7 @@ class Win32DosFiles final : public platform::DosFiles {
   std::array<void*, kMaxHandles> handles_{};
   std::map<std::uint32_t, Search> searches_;
   std::optional<JustFound> just_found_;
+  std::optional<Scan> scan_;
   std::uint32_t last_search_ = 0;
 };
 

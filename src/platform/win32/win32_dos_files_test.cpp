@@ -230,6 +230,80 @@ TEST_F(Win32DosNames, TheFileASearchHasJustFoundOpensFromTheDirectorySearched) {
   EXPECT_EQ(read_all(at("LON~13I5\\MORE.BAT")), "other more");
 }
 
+// A scan (a search for names alone) reads its files' comments after its
+// search, in any order: they open from the directory it listed, as the
+// search showed them, until a change made here or the next search, and only
+// when the scan named its directory whole. Here the path would now lead
+// elsewhere: a directory named LON~13I5 came after the search and took that
+// DOS name from Long-Named-Dir.
+TEST_F(Win32DosNames, AScansFilesOpenFromTheDirectoryItListed) {
+  enum class After { nothing, change_here, next_search };
+  struct Case {
+    const char* what;
+    bool names_only;
+    bool whole;  // the pattern from the drive's root, else from the current directory
+    bool to_the_end;
+    After after;
+    const char* game;
+    const char* more;
+  };
+  const Case cases[] = {
+      {"as listed", true, true, true, After::nothing, "listed", "more"},
+      {"its search unfinished", true, true, false, After::nothing, "listed", "more"},
+      {"after a change made here", true, true, true, After::change_here, "other", "other more"},
+      {"after the next search", true, true, true, After::next_search, "other", "other more"},
+      // Only the file the search handed out last.
+      {"not a scan", false, true, true, After::nothing, "other", "more"},
+      {"listed relative to the current directory", true, false, true, After::nothing, "other",
+       "other more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove_tree(host(L"Long-Named-Dir"));
+    remove_tree(host(L"LON~13I5"));
+    directory(L"Long-Named-Dir");
+    put(L"Long-Named-Dir\\GAME.BAT", "listed");
+    put(L"Long-Named-Dir\\MORE.BAT", "more");
+    files_.emplace();
+    ASSERT_TRUE(SetCurrentDirectoryW(root_.c_str()));
+    dos::FindContext context{.names_only = c.names_only};
+    const auto found =
+        files_->find_first(c.whole ? at("LON~13I5\\*.BAT") : "LON~13I5\\*.BAT", 0, context);
+    ASSERT_TRUE(found.ok());
+    ASSERT_EQ(found.value.name, "GAME.BAT");
+    if (c.to_the_end) {
+      ASSERT_EQ(files_->find_next(context).value.name, "MORE.BAT");
+      ASSERT_EQ(files_->find_next(context).error, dos::kNoMoreFiles);
+    }
+    if (c.after == After::change_here) {
+      const auto made = files_->create(at("NEW.BAT"), 0);
+      ASSERT_TRUE(made.ok());
+      EXPECT_EQ(files_->close(made.value).error, dos::kOk);
+    } else if (c.after == After::next_search) {
+      dos::FindContext other{.names_only = true};
+      EXPECT_TRUE(files_->find_first(at("*.*"), dos::kDirectory, other).ok());
+    }
+    directory(L"LON~13I5");
+    put(L"LON~13I5\\GAME.BAT", "other");
+    put(L"LON~13I5\\MORE.BAT", "other more");
+
+    // In the found order, then out of it.
+    for (const char* name : {"GAME.BAT", "MORE.BAT", "MORE.BAT", "GAME.BAT"}) {
+      EXPECT_EQ(read_all(at(std::string("LON~13I5\\") + name)),
+                std::string_view(name) == "GAME.BAT" ? c.game : c.more)
+          << name;
+    }
+    if (c.after == After::nothing && c.names_only && c.whole) {
+      // Any other spelling is resolved as it stands now, and so is a file
+      // gone from the directory listed.
+      EXPECT_EQ(read_all(at("lon~13i5\\GAME.BAT")), "other");
+      ASSERT_TRUE(DeleteFileW(host(L"Long-Named-Dir\\GAME.BAT").c_str()));
+      EXPECT_EQ(read_all(at("LON~13I5\\GAME.BAT")), "other");
+      EXPECT_EQ(read_all(at("LON~13I5\\MORE.BAT")), "more");
+    }
+  }
+}
+
 // Windows opens paths longer than MAX_PATH in their extended form: so does
 // the DOS layer, whether the DOS path is long too (the host's own names) or
 // short (aliases of long names).
