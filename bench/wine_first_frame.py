@@ -16,8 +16,8 @@ of the medians with the goal.
 
 With --key, kumo.exe is sent a cursor key (Down) right after its first frame,
 and the time from that frame to the key's answer (the second entry drawn
-again, highlighted) is printed too: the selector answers keys once it has
-read the comments it did not show, so this is about when the last is read.
+again, highlighted) is printed too: the selector answers keys once its
+ready beep (100 ms) has sounded; what is above that is the console's.
 
 With --against DIR, another build's kumo.exe (DIR/kumo.exe, an older commit's)
 runs in the same interleaved rounds, so that the two builds are compared
