@@ -99,11 +99,11 @@ inline bool figure(const MedianKeeper& keeper, const std::string& name, const st
 class Chosen {
  public:
   explicit Chosen(const std::string& filter) {
-    std::string_view spec = filter;
-    if (spec.empty() || spec == "all") spec = ".";
-    negative_ = spec.front() == '-';
-    if (negative_) spec.remove_prefix(1);
-    compiled_ = regcomp(&pattern_, std::string(spec).c_str(), REG_EXTENDED | REG_NOSUB) == 0;
+    std::string_view expression = filter;
+    if (expression.empty() || expression == "all") expression = ".";
+    negative_ = expression.front() == '-';
+    if (negative_) expression.remove_prefix(1);
+    compiled_ = regcomp(&pattern_, std::string(expression).c_str(), REG_EXTENDED | REG_NOSUB) == 0;
   }
   ~Chosen() {
     if (compiled_) regfree(&pattern_);
