@@ -71,7 +71,7 @@ void selector_main(platform::Machine& machine) {
   // Only the comments of the pages shown are read, each page's when it is
   // first drawn; a sort by comment needs every comment at once.
   const bool by_comment = state.sort_mode != core::SortMode::directory_order &&
-                          state.sort_mode != core::SortMode::by_name;
+                          catalog::sorts_by_comment(state.sort_mode);
   take_step(sel, catalog::scan_catalog(sel, by_comment ? catalog::CommentReads::all
                                                        : catalog::CommentReads::when_shown));
   if (state.sort_mode != core::SortMode::directory_order) catalog::sort_listed(sel);

@@ -140,7 +140,7 @@ void paginate(core::SelectorState& st, std::int16_t rows) {
 void read_waiting_comments(core::Selector& sel, std::size_t first, std::size_t count) {
   const auto listed = static_cast<std::size_t>(
       std::clamp<std::int16_t>(sel.state.entry_count, 0, static_cast<std::int16_t>(kMaxEntries)));
-  const std::size_t end = count < listed - std::min(first, listed) ? first + count : listed;
+  const std::size_t end = std::min(first + count, listed);
   for (std::size_t i = first; i < end; ++i) {
     auto& entry = sel.catalog->entries[i];
     // The name is copied first: read_comment fills the entry anew.

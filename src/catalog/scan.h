@@ -18,9 +18,9 @@ struct Selector;
 namespace kumo::catalog {
 
 // Which comments a scan reads from the files as it finds them: all, or none,
-// each entry then waiting until read_waiting_comments reads it. A start reads
-// the page it shows first, so that the list appears before the rest is read.
-// Comments kept from the last start are taken either way.
+// each entry then waiting until read_waiting_comments reads it (the list
+// reads a page's when it first draws the page). Comments kept from the last
+// start are taken either way.
 enum class CommentReads { all, when_shown };
 
 // Draws the information line, fills the catalogue and entry_count, last_page

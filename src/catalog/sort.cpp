@@ -38,8 +38,12 @@ std::weak_ordering compare_by_comment(const core::CatalogEntry& a, const core::C
   return compare_strings(a.comment, b.comment, fold_letter);
 }
 
+bool sorts_by_comment(core::SortMode mode) {
+  return mode != core::SortMode::by_name;
+}
+
 void sort_listed(core::Selector& sel) {
-  if (sel.state.sort_mode != core::SortMode::by_name) read_waiting_comments(sel);
+  if (sorts_by_comment(sel.state.sort_mode)) read_waiting_comments(sel);
   sort_catalog(*sel.catalog, sel.state);
 }
 
@@ -49,7 +53,7 @@ void sort_catalog(core::Catalog& catalog, core::SelectorState& state) {
       std::clamp<int>(state.entry_count, 0, static_cast<int>(core::kCatalogSlots)));
   std::weak_ordering (*compare)(const core::CatalogEntry&, const core::CatalogEntry&) =
       compare_by_name;
-  if (state.sort_mode != core::SortMode::by_name) {
+  if (sorts_by_comment(state.sort_mode)) {
     state.sort_mode = core::SortMode::by_comment;
     compare = compare_by_comment;
   }

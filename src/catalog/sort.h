@@ -12,6 +12,9 @@ namespace kumo::catalog {
 
 // By name when sort_mode is 2; otherwise sort_mode becomes 3, by comment.
 void sort_catalog(core::Catalog& catalog, core::SelectorState& state);
+// Whether sort_catalog in this mode compares comments: in every mode but by
+// name.
+bool sorts_by_comment(core::SortMode mode);
 // sort_catalog on the selector's catalogue, every comment read first when
 // the sort is by comment.
 void sort_listed(core::Selector& sel);

@@ -14,7 +14,7 @@ inline constexpr std::size_t kCommentBytes = 62;  // without the terminator
 struct CatalogEntry {
   std::string file_name;  // empty: the slot holds no file
   std::string comment;    // Shift_JIS bytes, at most kCommentBytes
-  // Listed, its comment not read yet: a start reads the page it shows first.
+  // Listed, its comment not read yet: it is read when its page is first shown.
   bool comment_waiting = false;
   bool empty() const { return file_name.empty(); }
 };

@@ -341,8 +341,9 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
       head.size = head.at = 0;
     }
   }
-  // A file of the latest scan, read after its search ended (a start reads
-  // the comments it does not show first after the first frame).
+  // A file of the latest scan by the name it found, a page's comments being
+  // read when the page is first shown; an alias too, when the scan listed
+  // nothing.
   if (access == dos::kRead && handle) {
     if (const int fd = open_scan_found(path); fd >= 0) {
       hand_out(*handle, fd, Head{}, 0);
@@ -366,15 +367,6 @@ dos::Result<std::uint16_t> HostDosFiles::open(std::string_view path, std::uint8_
       head.size = head.at = 0;
       if (fd == -2) return {.error = dos::kAccessDenied};
       // Not by those names (or not readable): the walk tells why.
-    }
-  }
-  // A file of a scan that listed nothing, by its alias.
-  if (access == dos::kRead && handle) {
-    if (const int fd = open_kept_found(path); fd >= 0) {
-      heads_[*handle - kFirstHandle].size = heads_[*handle - kFirstHandle].at = 0;
-      read_ahead_of_[*handle - kFirstHandle] = 0;
-      slot(*handle) = fd;
-      return {.value = *handle};
     }
   }
   const Location at = paths_.locate(path);
@@ -699,7 +691,6 @@ dos::Error HostDosFiles::make_search(std::string_view pattern, std::uint8_t attr
                                 .stamp = {},
                                 .size = 0});
       }
-      search.from_kept = true;
       return search.found.empty() ? dos::kNoMoreFiles : dos::kOk;
     }
   }
@@ -814,7 +805,6 @@ void HostDosFiles::begin_scan(Search& search, int directory, bool read_ahead) {
   scan_.changed_ns = search.changed_ns;
   scan_.listed_ns = search.listed_ns;
   scan_.keepable = search.keepable && search.device == scan_.device && search.inode == scan_.inode;
-  scan_.from_kept = search.from_kept && scan_.keepable;
   std::size_t to_read = search.found.size();
   // Looks taken before another scan, or of another directory, tell nothing
   // of this one's files now.
@@ -916,13 +906,17 @@ std::vector<std::uint8_t> HostDosFiles::catalogue_to_keep(
 }
 
 int HostDosFiles::open_scan_found(std::string_view path) {
-  if (scan_.search != 0 || scan_.opened.get() < 0 || !names_whole_directory(scan_.dos_directory))
-    return -1;
+  // The directory the scan's search listed: the search's own while it lasts.
+  const auto running = scan_.search != 0 ? searches_.find(scan_.search) : searches_.end();
+  const int directory =
+      running != searches_.end() ? running->second.opened.get() : scan_.opened.get();
+  if (directory < 0 || !names_whole_directory(scan_.dos_directory)) return -1;
   const std::string wanted = dos_key(path);
   if (!wanted.starts_with(scan_.dos_directory)) return -1;
   const std::string_view name = std::string_view(wanted).substr(scan_.dos_directory.size());
-  const auto& found = scan_.found;
-  if (found.size() != scan_.host_names.size()) return -1;
+  const auto& found = scan_found();
+  const auto& host_names = scan_host_names();
+  if (found.size() != host_names.size()) return -1;
   std::size_t at = scan_.next_open;
   if (at >= found.size() || found[at].name != name) {
     if (scan_.by_name.empty()) {
@@ -937,35 +931,7 @@ int HostDosFiles::open_scan_found(std::string_view path) {
   scan_.next_open = at + 1;
   // Shown as a regular file, it needs no status: should it have turned into
   // something else since, its read says so.
-  return ::openat(scan_.opened.get(), scan_.host_names[at].c_str(), kReadFlags);
-}
-
-int HostDosFiles::open_kept_found(std::string_view path) {
-  // A relative directory names another one once the current one changes.
-  if (!scan_.from_kept || !names_whole_directory(scan_.dos_directory)) return -1;
-  const std::string wanted = dos_key(path);
-  if (!wanted.starts_with(scan_.dos_directory)) return -1;
-  const std::string_view name = std::string_view(wanted).substr(scan_.dos_directory.size());
-  const auto& found = scan_found();
-  const auto& host_names = scan_host_names();
-  const auto it = std::find_if(found.begin(), found.end(),
-                               [&](const dos::FindData& file) { return file.name == name; });
-  if (it == found.end() || found.size() != host_names.size()) return -1;
-  const Descriptor directory(::open(scan_.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st {};
-  if (directory.get() < 0 || ::fstat(directory.get(), &st) != 0 ||
-      static_cast<std::uint64_t>(st.st_dev) != scan_.device ||
-      static_cast<std::uint64_t>(st.st_ino) != scan_.inode ||
-      nanoseconds_of(st.st_mtim) != scan_.modified_ns ||
-      nanoseconds_of(st.st_ctim) != scan_.changed_ns) {
-    return -1;
-  }
-  const std::string& host_name = host_names[static_cast<std::size_t>(it - found.begin())];
-  const int fd = ::openat(directory.get(), host_name.c_str(), kReadFlags);
-  if (fd < 0) return -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
-  ::close(fd);
-  return -1;
+  return ::openat(directory, host_names[at].c_str(), kReadFlags);
 }
 
 const KeptListing* HostDosFiles::kept_listing_for(const Search& search,

@@ -164,7 +164,6 @@ class HostDosFiles final : public platform::DosFiles {
     // Whether what it found follows from that state alone: a wildcard
     // search for names, no entry of it a link.
     bool keepable = false;
-    bool from_kept = false;  // found as the held catalogue kept it, unlisted
   };
   static constexpr std::uint32_t kNotAhead = UINT32_MAX;
   // The latest scan, kept after its search is done with for what it found.
@@ -187,24 +186,18 @@ class HostDosFiles final : public platform::DosFiles {
     std::int64_t changed_ns = 0;
     std::int64_t listed_ns = 0;
     bool keepable = false;
-    bool from_kept = false;
     // The directory its search listed, held from the search's end until a
-    // change made here: the files found are opened from it by the names
-    // found. Where the next open is likely to be, and each name's place
-    // once an open was not there.
+    // change made here (the search's own until then): the files found are opened from it by the
+    // names found. Where the next open is likely to be, and each name's place once an open was not
+    // there.
     Descriptor opened{};
     std::size_t next_open = 0;
     std::unordered_map<std::string_view, std::size_t> by_name{};
   };
   // Opens for reading, from the directory its search listed, the file the
-  // latest scan found under the DOS path's name, when its search has ended
-  // and the path names that directory as the scan's pattern did, whole.
-  // -1 otherwise.
+  // latest scan found under the DOS path's name, when the path names that
+  // directory as the scan's pattern did, whole. -1 otherwise.
   int open_scan_found(std::string_view path);
-  // Opens for reading the file the scan found, unlisted, under the DOS name
-  // the path ends in, while the directory is as the scan found it: the
-  // listing a walk would read names it so. -1 otherwise.
-  int open_kept_found(std::string_view path);
   // The listing the held catalogue keeps for this search of a directory in
   // the state st shows, or nullptr.
   const KeptListing* kept_listing_for(const Search& search, std::uint8_t attribute) const;
